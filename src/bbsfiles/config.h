@@ -1,0 +1,5 @@
+// Reading the board's configuration.
+#pragma once
+
+/// Reads record 0 of CONFIG.TG in the current directory into Config.
+void LoadConfig();

@@ -1,0 +1,26 @@
+// The bulletin file with its download table.
+#pragma once
+
+#include "ranking/top_table.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// Writes TextPath + RootName + ".ANS" from the top-ten table and reports
+/// it on console row 6.
+void WriteBulletin();
+
+/// The text cut from the right or filled with blanks to exactly width
+/// characters; colour codes count like any other character.
+std::string FitToWidth(std::string_view text, size_t width);
+
+/// The name the console shows: the first 8 characters, a to z upper-cased.
+std::string ConsoleName(std::string_view rootName);
+/// True when the second parameter asks for the plain header ("/a" or "/A").
+bool IsPlainHeaderSwitch(std::string_view parameter);
+
+/// The table's title row, without its line end.
+std::string TableTitleRow();
+/// The table row of slot number 1 to 10, without its line end.
+std::string TableRow(int number, const TopEntry& entry);

@@ -1,0 +1,127 @@
+#include "driver/screens.h"
+
+#include "platform/console.h"
+#include "platform/variant.h"
+
+#include <cmath>
+#include <cstdio>
+
+#ifndef KAVRO_COMPILER_TEXT
+#define KAVRO_COMPILER_TEXT "C++"
+#endif
+
+namespace {
+
+constexpr int kBlue = 1;
+constexpr int kLightBlue = 9;
+constexpr int kLightCyan = 11;
+
+// Fixed-length texts: the frame and the version screen's layout count on
+// these lengths (28, 18, 49 and 38 characters).
+constexpr std::string_view kBannerCredit = "By the Night Owl Sysop Crew ";
+constexpr std::string_view kAuthorCredit = "  by Midnight Byte";
+constexpr std::string_view kMakerNotice = "Copyright (c) 1998 Night Owl Software - Freeware.";
+constexpr std::string_view kSignOff = " Real sysops never sleep, they reboot.";
+static_assert(kBannerCredit.size() == 28 && kAuthorCredit.size() == 18 && kMakerNotice.size() == 49 &&
+              kSignOff.size() == 38);
+
+// CP437 frame characters.
+constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
+constexpr char kHorizontal = '\xCD', kVertical = '\xBA';
+
+constexpr std::string_view kHelpLines[] = {
+    " Proper Syntax is as follows: KAVRO.EXE <root filename> [/A]",
+    "",
+    " <root filename> - A base for the filename of the bulletin which",
+    "                   KAVRO will generate. Ex: KAVRO VELSOR",
+    "",
+    "              /A - Optional, must be passed as the second parameter.",
+    "                   If specified, ansi pic and random quote generation",
+    "                   is disabled.",
+    "",
+    "              /V - Optional, must be passed as the first parameter.",
+    "                   Displays KAVRO miscellanous version information.",
+    "",
+    "              /? - This Help Screen. ;)",
+    "",
+};
+
+void FrameLine(char left, char right) {
+  WriteChar(static_cast<uint8_t>(left));
+  WriteText(std::string(76, kHorizontal));
+  WriteChar(static_cast<uint8_t>(right));
+  EndLine();
+}
+
+}  // namespace
+
+void ShowBanner() {
+  ResetConsole();
+  ClearScreen();
+  SetForeground(kBlue);
+  FrameLine(kTopLeft, kTopRight);
+  WriteChar(static_cast<uint8_t>(kVertical));
+  SetForeground(kLightCyan);
+  WriteText(" ");
+  WriteText(kTitle);
+  WriteText(" ");
+  WriteText(kVersion);
+  MoveCursor(50, 2);
+  WriteText(kBannerCredit);
+  SetForeground(kBlue);
+  WriteChar(static_cast<uint8_t>(kVertical));
+  EndLine();
+  FrameLine(kBottomLeft, kBottomRight);
+}
+
+void ShowHelp() {
+  ClearScreen();
+  ShowBanner();
+  EndLine();
+  SetForeground(kLightCyan);
+  for (std::string_view line : kHelpLines) {
+    WriteText(line);
+    EndLine();
+  }
+}
+
+void ShowVersion() {
+  ClearScreen();
+  WriteVersionLeadIn();
+  WriteText(kTitle);
+  WriteText(" ");
+  WriteText(kVersion);
+  WriteText(kAuthorCredit);
+  EndLine();
+  WriteText(kMakerNotice);
+  EndLine();
+  EndLine();
+  WriteText("Compiled Under: ");
+  WriteText(KAVRO_COMPILER_TEXT);
+  EndLine();
+  WriteText("Compilation Date: Thu 1 Oct 1998  9:30a");
+  EndLine();
+}
+
+std::string ElapsedText(double startTime, double stopTime) {
+  long long hundredths = std::llround((stopTime - startTime) * 100.0);
+  if (hundredths < 0) hundredths += 86400LL * 100;  // the run went past midnight
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
+  return text;
+}
+
+void ReportElapsedTime(double startTime, double stopTime) {
+  SetForeground(kLightBlue);
+  MoveCursor(2, 7);
+  WriteText("Elapsed Time... ");
+  SetForeground(kLightCyan);
+  WriteText(ElapsedText(startTime, stopTime));
+  WriteText(" seconds.");
+  EndLine();
+  EndLine();
+  SetForeground(kLightBlue);
+  WriteText(kSignOff);
+  EndLine();
+  EndLine();
+}

@@ -1,0 +1,22 @@
+// The driver's console screens: banner, help, version and the closing report.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// The program's title and version as every screen shows them.
+inline constexpr std::string_view kTitle = "Kavro Top Download Listings";
+inline constexpr std::string_view kVersion = "v1.01";
+
+/// Rows 1 to 3: the framed title; leaves the cursor at column 1 of row 4
+/// in foreground 1.
+void ShowBanner();
+/// The banner and the syntax, rows 5 to 18.
+void ShowHelp();
+/// Title, credits, compiler and date, in the colours found at start-up.
+void ShowVersion();
+/// "Elapsed Time... " with the seconds on row 7, the sign-off on row 9.
+void ReportElapsedTime(double startTime, double stopTime);
+/// The seconds as the report shows them: two decimals, a run over midnight
+/// counted in full.
+std::string ElapsedText(double startTime, double stopTime);

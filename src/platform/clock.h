@@ -1,0 +1,44 @@
+// The clock and the random generator seeded from it.
+#pragma once
+
+#include <cstdint>
+
+/// A local time of day as the PC clock gives it.
+struct TimeOfDay {
+  int Hours;
+  int Minutes;
+  int Seconds;
+  int Hundredths;
+};
+
+/// Local time of day with hundredths.
+TimeOfDay ReadTimeOfDay();
+/// A 32-bit count of milliseconds since boot (wraps).
+uint32_t ReadMillisecondCounter();
+/// Sleeps until the clock has probably moved on (a millisecond or so).
+void WaitForClockStep();
+
+/// Where the clock readings come from; tests put their own functions here.
+struct ClockSource {
+  TimeOfDay (*ReadTime)();
+  uint32_t (*Milliseconds)();
+  void (*Wait)();
+};
+/// Replaces the clock (tests); UseHostClock puts the real one back.
+void SetClockSource(const ClockSource& source);
+void UseHostClock();
+
+/// Seconds since midnight with hundredths, from one clock reading.
+double TimeOfDaySeconds();
+
+/// The 32-bit state of the linear congruential generator.
+extern uint32_t RandomState;
+/// The seed forms of the two programs.
+uint32_t SeedFromTimeOfDay(const TimeOfDay& time);
+uint32_t SeedFromMilliseconds(uint32_t milliseconds);
+/// The seed that this program takes from the clock now.
+uint32_t ClockSeed();
+/// RandomState := ClockSeed().
+void Reseed();
+/// Advances the state to state * 134775813 + 1 and returns (state * n) / 2^32.
+uint32_t RandomBelow(uint32_t n);

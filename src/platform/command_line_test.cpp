@@ -1,0 +1,51 @@
+#include "platform/command_line.h"
+
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(CommandLine, WordsAreResplitAsDosHandsThemOver) {
+  struct {
+    std::vector<const char*> Argv;
+    std::vector<std::string> Words;
+  } cases[] = {
+      {{"kavro", "TOPDL", "/A"}, {"TOPDL", "/A"}},
+      {{"kavro", "TOP DL"}, {"TOP", "DL"}},        // quoting does not keep a blank
+      {{"kavro", ""}, {}},                         // an empty word is no word
+      {{"kavro", " \t", "x\x01y"}, {"x", "y"}},    // codes 0 to 32 separate
+      {{"kavro"}, {}},
+  };
+  for (const auto& c : cases) {
+    SetCommandLine(static_cast<int>(c.Argv.size()), c.Argv.data());
+    for (size_t i = 0; i < c.Words.size(); ++i) EXPECT_EQ(Parameter(static_cast<int>(i) + 1), c.Words[i]);
+    EXPECT_EQ(Parameter(static_cast<int>(c.Words.size()) + 1), "");
+  }
+}
+
+TEST(CommandLine, FirstParameterDecidesTheScreen) {
+  struct {
+    const char* Parameter;
+    FirstParameterAction Action;
+  } cases[] = {
+      {"", FirstParameterAction::Help},
+      {"/?", FirstParameterAction::Help},
+      {"-?", FirstParameterAction::Help},
+      {"--help", FirstParameterAction::Help},        // the host's alias
+      {"/v", FirstParameterAction::Version},
+      {"/V", FirstParameterAction::Version},
+      {"--version", FirstParameterAction::Version},  // the host's alias
+      {"-v", FirstParameterAction::Run},             // a root name like any other
+      {"/h", FirstParameterAction::Run},
+      {"/A", FirstParameterAction::Run},
+      {"/?x", FirstParameterAction::Run},            // whole parameter only
+      {"-help", FirstParameterAction::Run},
+      {"TOPDL", FirstParameterAction::Run},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassifyFirstParameter(c.Parameter), c.Action) << c.Parameter;
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "platform/console.h"
+
+#include "platform/cp437.h"
+#include "platform/fatal.h"
+#include "platform/terminal.h"
+
+#include <algorithm>
+
+uint8_t CurrentAttribute = 0x07;
+uint8_t NormalAttribute = 0x07;
+volatile int BreakPending = 0;
+
+namespace {
+
+ScreenModel TheScreen;
+
+void FillRow(int row, uint8_t attribute) {
+  for (ScreenCell& cell : TheScreen.Cells[row - 1]) cell = {' ', attribute};
+}
+
+void ScrollUp() {
+  std::copy(&TheScreen.Cells[1][0], &TheScreen.Cells[kScreenRows][0], &TheScreen.Cells[0][0]);
+  FillRow(kScreenRows, CurrentAttribute);
+}
+
+void LineFeed() {
+  if (TheScreen.CursorRow == kScreenRows)
+    ScrollUp();
+  else
+    ++TheScreen.CursorRow;
+}
+
+// Every console output first honours a pending Ctrl-Break: "^C", a line end,
+// and the run ends with the break status.
+void CheckBreak() {
+  if (!BreakPending) return;
+  BreakPending = 0;
+  WriteText("^C");
+  EndLine();
+  EndProgram(kBreakStatus);
+}
+
+void PutChar(uint8_t character) {
+  switch (character) {
+    case 7:
+      break;
+    case 8:
+      if (TheScreen.CursorColumn > 1) --TheScreen.CursorColumn;
+      break;
+    case 10:
+      LineFeed();
+      break;
+    case 13:
+      TheScreen.CursorColumn = 1;
+      break;
+    default:
+      TheScreen.Cells[TheScreen.CursorRow - 1][TheScreen.CursorColumn - 1] = {character, CurrentAttribute};
+      if (++TheScreen.CursorColumn > kScreenColumns) {
+        TheScreen.CursorColumn = 1;
+        LineFeed();
+      }
+  }
+}
+
+}  // namespace
+
+const ScreenModel& Screen() { return TheScreen; }
+
+void InitConsoleModel() {
+  NormalAttribute = 0x07;
+  CurrentAttribute = NormalAttribute;
+  for (int row = 1; row <= kScreenRows; ++row) FillRow(row, NormalAttribute);
+  TheScreen.CursorColumn = 1;
+  TheScreen.CursorRow = 1;
+  BreakPending = 0;
+}
+
+void ResetConsole() {
+  CheckBreak();
+  CurrentAttribute = NormalAttribute;
+  ClearScreen();
+}
+
+void ClearScreen() {
+  CheckBreak();
+  for (int row = 1; row <= kScreenRows; ++row) FillRow(row, CurrentAttribute);
+  TheScreen.CursorColumn = 1;
+  TheScreen.CursorRow = 1;
+  NoteScreenCleared();
+  ConsoleChanged();
+}
+
+void MoveCursor(int column, int row) {
+  CheckBreak();
+  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;
+  TheScreen.CursorColumn = column;
+  TheScreen.CursorRow = row;
+  ConsoleChanged();
+}
+
+void SetForeground(int colour) {
+  const int foreground = colour & 0x0F;
+  const uint8_t blink = colour >= 16 ? 0x80 : 0x00;
+  CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & 0x70) | blink | foreground);
+}
+
+void SetBackground(int colour) {
+  CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void WriteChar(uint8_t character) {
+  CheckBreak();
+  PutChar(character);
+  ConsoleChanged();
+}
+
+void WriteText(std::string_view text) {
+  CheckBreak();
+  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  ConsoleChanged();
+}
+
+void EndLine() {
+  CheckBreak();
+  PutChar(13);
+  PutChar(10);
+  ConsoleChanged();
+}
+
+std::string ScreenTranscript(const ScreenModel& screen) {
+  auto blank = [](uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; };
+  int lastRow = 0;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (const ScreenCell& cell : screen.Cells[row - 1])
+      if (!blank(cell.Character)) lastRow = row;
+  std::string text;
+  for (int row = 1; row <= lastRow; ++row) {
+    int width = kScreenColumns;
+    while (width > 0 && blank(screen.Cells[row - 1][width - 1].Character)) --width;
+    for (int column = 1; column <= width; ++column) text += Cp437Glyph(screen.Cells[row - 1][column - 1].Character);
+    text += '\n';
+  }
+  return text;
+}

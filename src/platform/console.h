@@ -1,0 +1,68 @@
+// The text console: an 80 x 25 screen model of CP437 cells with a cursor and
+// a current attribute, and the host output that shows it to a person.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+
+/// One character cell: a code page 437 byte and its attribute
+/// (bits 0-3 foreground, 4-6 background, 7 blink).
+struct ScreenCell {
+  uint8_t Character;
+  uint8_t Attribute;
+};
+
+/// The screen's cells and the cursor; columns and rows count from 1.
+struct ScreenModel {
+  ScreenCell Cells[kScreenRows][kScreenColumns];
+  int CursorColumn;
+  int CursorRow;
+};
+
+/// The attribute in which characters are written; read and set directly.
+extern uint8_t CurrentAttribute;
+/// The attribute found at start-up (light grey on black on this host).
+extern uint8_t NormalAttribute;
+
+/// The screen as it stands now.
+const ScreenModel& Screen();
+
+/// Blank screen in NormalAttribute, cursor home: the state at program start.
+void InitConsoleModel();
+
+/// 80 x 25 colour mode; CurrentAttribute := NormalAttribute; screen cleared.
+void ResetConsole();
+/// Fills the screen with blanks in CurrentAttribute; cursor to column 1, row 1.
+void ClearScreen();
+/// Moves the cursor; a position off the screen is ignored.
+void MoveCursor(int column, int row);
+/// c <= 15: foreground c, blink off; c >= 16: foreground c mod 16, blink on.
+void SetForeground(int colour);
+/// Background c mod 8; nothing else changes.
+void SetBackground(int colour);
+/// Writes one byte at the cursor; 7 beeps, 8 steps back, 10 goes down a row,
+/// 13 goes to column 1; wraps after column 80 and scrolls at the bottom.
+void WriteChar(uint8_t character);
+/// WriteChar for each byte of the text.
+void WriteText(std::string_view text);
+/// Bytes 13 and 10.
+void EndLine();
+
+/// Chooses how the model reaches the person: drawn live on a terminal, or a
+/// transcript on standard output when the program ends.
+void StartConsoleOutput();
+/// Brings a live terminal up to date with the model now.
+void FlushConsole();
+/// The last repaint (cursor placed, attributes reset) or the transcript.
+void FinishConsoleOutput();
+
+/// The screen as UTF-8 text: rows 1 to the last non-blank row, trailing
+/// blanks removed, each row ended by LF; 0x00 and 0xFF show as blanks.
+std::string ScreenTranscript(const ScreenModel& screen);
+
+/// Set by the break handler; the next console output then ends the run.
+extern volatile int BreakPending;

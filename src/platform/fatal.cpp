@@ -1,0 +1,91 @@
+#include "platform/fatal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+IoFailure Pending;
+
+// The words for each failing operation in the plain-language report.
+const char* OperationWords(IoOperation operation) {
+  switch (operation) {
+    case IoOperation::OpenRecordFile:
+    case IoOperation::OpenText: return "cannot open";
+    case IoOperation::ReadRecord:
+    case IoOperation::ReadText: return "cannot read";
+    case IoOperation::SeekRecord: return "cannot seek in";
+    case IoOperation::CloseFile:
+    case IoOperation::CloseText: return "cannot close";
+    case IoOperation::CreateText: return "cannot create";
+    case IoOperation::WriteText: return "cannot write";
+    case IoOperation::FinishText: return "cannot finish";
+  }
+  return "cannot use";
+}
+
+// The reason in words where the system gave none.
+const char* CodeWords(int code) {
+  switch (code) {
+    case kFileNotFound: return "file not found";
+    case kPathNotFound: return "path not found";
+    case kTooManyOpenFiles: return "too many open files";
+    case kAccessDenied: return "access denied";
+    case kReadPastEnd: return "the file ends too soon";
+    case kDiskWriteError: return "disk write error";
+  }
+  return "I/O error";
+}
+
+}  // namespace
+
+void EndProgram(int status) { throw ProgramEnd{status}; }
+
+void FatalIoError(const IoFailure& failure) {
+  Pending = failure;
+  EndProgram(failure.Code);
+}
+
+const IoFailure& PendingFailure() { return Pending; }
+void ClearPendingFailure() { Pending = IoFailure{}; }
+
+std::string KavroErrorLine(int code, IoOperation operation) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03d at 0001:%04X.", code, static_cast<unsigned>(operation));
+  return line;
+}
+
+std::string VelsorErrorLine(int code, IoOperation operation) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %d at %08X in thread 1.", code, 0x00010000u + static_cast<unsigned>(operation));
+  return line;
+}
+
+std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
+  std::string line(program);
+  line += ": ";
+  line += OperationWords(failure.Operation);
+  line += " \"" + failure.StoredPath + "\"";
+  if (!failure.HostPath.empty() && failure.HostPath != failure.StoredPath) line += " (" + failure.HostPath + ")";
+  line += ": ";
+  if (!failure.Reason.empty())
+    line += failure.Reason;
+  else if (failure.SystemError != 0)
+    line += std::strerror(failure.SystemError);
+  else
+    line += CodeWords(failure.Code);
+  return line;
+}
+
+int CodeForOpenError(int systemError) {
+  switch (systemError) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    default: return kAccessDenied;
+  }
+}

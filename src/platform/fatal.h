@@ -1,0 +1,65 @@
+// The one failure path of the program, and how a run ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The I/O error codes that the programs report, as DOS numbers them.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kReadPastEnd = 100;
+constexpr int kDiskWriteError = 101;
+/// The status after Ctrl-Break.
+constexpr int kBreakStatus = 255;
+
+/// The failing operation; its number is the location in the error line.
+enum class IoOperation : uint16_t {
+  OpenRecordFile = 0x0010,
+  ReadRecord = 0x0020,
+  SeekRecord = 0x0030,
+  CloseFile = 0x0040,
+  OpenText = 0x0050,
+  ReadText = 0x0060,
+  CloseText = 0x0070,
+  CreateText = 0x0080,
+  WriteText = 0x0090,
+  FinishText = 0x00A0,
+};
+
+/// Thrown to end the run with a status; only the run sequence catches it.
+struct ProgramEnd {
+  int Status;
+};
+
+/// Ends the program now with the status.
+[[noreturn]] void EndProgram(int status);
+
+/// What the error report says about a failed operation.
+struct IoFailure {
+  int Code = 0;
+  IoOperation Operation = IoOperation::OpenRecordFile;
+  std::string StoredPath;  // as the board stores it
+  std::string HostPath;    // as resolved on this host
+  int SystemError = 0;     // errno, or 0 for a short read
+  std::string Reason;      // the reason in words, where errno does not say it
+};
+
+/// Records the failure for the report and ends the run with its code.
+[[noreturn]] void FatalIoError(const IoFailure& failure);
+
+/// The failure that ended the run, if any (Code 0 when none).
+const IoFailure& PendingFailure();
+/// Forgets a recorded failure (start of a run).
+void ClearPendingFailure();
+
+/// The first line of the report in each program's form.
+std::string KavroErrorLine(int code, IoOperation operation);
+std::string VelsorErrorLine(int code, IoOperation operation);
+/// The line in plain words: what failed, the paths and the system's reason.
+std::string PlainErrorLine(std::string_view program, const IoFailure& failure);
+
+/// The DOS code for a failing open or create with this errno.
+int CodeForOpenError(int systemError);

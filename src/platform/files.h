@@ -1,0 +1,105 @@
+// Record files and text files on the host, with DOS paths resolved as DOS
+// would: either slash, mapped drives, names matched ignoring case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// A file of fixed-size records opened for reading, read through a buffer.
+struct RecordFile {
+  int Descriptor = -1;
+  size_t RecordSize = 1;
+  uint64_t Length = 0;     // bytes, as found at open
+  uint64_t Position = 0;   // byte offset of the next read
+  std::string StoredPath;  // as the board spells it
+  std::string HostPath;    // as resolved here
+  std::vector<uint8_t> Buffer;
+  size_t BufferStart = 0;  // next unread byte in Buffer
+  size_t BufferEnd = 0;    // end of the bytes read into Buffer
+
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+};
+
+/// Opens an existing file for reading, positioned at record 0.
+void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize);
+/// Closes the file; closing a closed file does nothing.
+void CloseFile(RecordFile& file);
+/// Length div record size.
+uint64_t RecordCount(const RecordFile& file);
+/// The next read starts at byte n x record size; past the end is no error.
+void SeekRecord(RecordFile& file, uint64_t n);
+/// One record; the view stays valid until the next read or seek.
+/// Fewer bytes than a record left is error 100.
+std::span<const uint8_t> ReadRecord(RecordFile& file);
+/// n records into the buffer; a short read is error 100.
+void ReadBlock(RecordFile& file, uint8_t* into, size_t n);
+/// Up to n records; returns how many were read, never fails at the end.
+size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n);
+
+/// A text file, open either for reading or for writing.
+struct TextFile {
+  int Descriptor = -1;
+  bool Writing = false;
+  std::string StoredPath;
+  std::string HostPath;      // the file's name once it is finished
+  std::string TemporaryPath; // what is written until then
+  std::vector<uint8_t> Buffer;
+  size_t BufferStart = 0;
+  size_t BufferEnd = 0;
+  bool SourceEnded = false;
+
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  /// An unfinished file being written is removed.
+  ~TextFile();
+};
+
+/// Opens an existing text file for reading.
+void OpenText(TextFile& file, std::string_view path);
+/// As OpenText, but returns false instead of failing.
+bool TryOpenText(TextFile& file, std::string_view path);
+/// The next line (ended by CR, a following LF skipped), cut to max bytes;
+/// the rest of the line is skipped. Ctrl-Z ends the text.
+std::string ReadLineLimited(TextFile& file, size_t max);
+/// True when no byte is left or the next byte is Ctrl-Z.
+bool AtEndOfText(TextFile& file);
+/// Starts a new version of the file. It is written to a temporary file in
+/// the same directory, which CloseText renames over the path; until then an
+/// existing file of that name stays as it was.
+void CreateText(TextFile& file, std::string_view path);
+void WriteText(TextFile& file, std::string_view text);
+/// Bytes 13 and 10.
+void EndLine(TextFile& file);
+/// Closes the file; a file being written is flushed, closed and renamed.
+void CloseText(TextFile& file);
+
+/// Where a DOS path leads on this host.
+struct ResolvedPath {
+  std::string HostPath;
+  int Code = 0;  // 0, or the DOS code for why the path leads nowhere
+  std::string Reason;  // that reason in words, where it has some
+};
+
+/// Resolves a stored path: "\" and "/" separate, "X:" is the directory in
+/// KAVRO_DRIVE_X, each part matches as spelled or else ignoring ASCII case.
+/// With forCreate the last part need not exist.
+ResolvedPath ResolveDosPath(std::string_view path, bool forCreate);
+/// The host path as spelled (drive mapped, separators turned), with no
+/// look-ups: what the fast first attempt to open a file uses.
+ResolvedPath SpelledDosPath(std::string_view path);
+
+/// Removes the temporary file that a CreateText is writing, if any; safe to
+/// call from a signal handler.
+void RemoveActiveTemporaryFile();
+
+/// Closes the file without any report (cleanup after a run has ended).
+void CloseQuietly(RecordFile& file);

@@ -1,0 +1,174 @@
+#include "platform/files.h"
+
+#include "platform/fatal.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the body in a fresh directory that is the current one meanwhile.
+class InDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(dir_.Path);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    unsetenv("KAVRO_DRIVE_C");
+  }
+  std::string Here(const std::string& name) const { return dir_.Path + "/" + name; }
+  TemporaryDirectory dir_;
+  fs::path previous_;
+};
+
+// The code that a failing call ends the run with (0 if it does not fail).
+template <typename Body>
+int FailureCode(Body body) {
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    return end.Status;
+  }
+  return 0;
+}
+
+using DosPaths = InDirectory;
+
+TEST_F(DosPaths, ResolveAsDosWould) {
+  WriteWholeFile(Here("bbs/Data/FAREAS.DAT"), "x");
+  WriteWholeFile(Here("bbs/text/Old.ans"), "x");
+  setenv("KAVRO_DRIVE_C", dir_.Path.c_str(), 1);
+  struct {
+    const char* Stored;
+    bool ForCreate;
+    int Code;
+    const char* HostTail;  // expected host path below the directory
+  } cases[] = {
+      {"bbs\\Data\\FAREAS.DAT", false, 0, "bbs/Data/FAREAS.DAT"},        // backslashes
+      {"bbs/Data/FAREAS.DAT", false, 0, "bbs/Data/FAREAS.DAT"},          // slashes
+      {"C:\\BBS\\DATA\\fareas.dat", false, 0, "bbs/Data/FAREAS.DAT"},    // drive, case at every level
+      {"c:\\bbs\\data\\FAREAS.DAT", false, 0, "bbs/Data/FAREAS.DAT"},    // a lower-case drive letter
+      {"C:\\BBS\\DATA\\NOPE.DAT", false, kFileNotFound, nullptr},        // last part missing
+      {"C:\\BBS\\NODIR\\FAREAS.DAT", false, kPathNotFound, nullptr},     // a directory on the way missing
+      {"C:\\BBS\\DATA\\FAREAS.DAT\\X", false, kPathNotFound, nullptr},   // a file used as a directory
+      {"D:\\BBS\\DATA\\FAREAS.DAT", false, kPathNotFound, nullptr},      // a drive that is not mapped
+      {"C:\\BBS\\TEXT\\OLD.ANS", true, 0, "bbs/text/Old.ans"},           // creation reuses a match
+      {"C:\\BBS\\TEXT\\New.ANS", true, 0, "bbs/text/New.ANS"},           // else the name as spelled
+      {"C:\\BBS\\NOTEXT\\New.ANS", true, kPathNotFound, nullptr},
+  };
+  for (const auto& c : cases) {
+    const ResolvedPath resolved = ResolveDosPath(c.Stored, c.ForCreate);
+    EXPECT_EQ(resolved.Code, c.Code) << c.Stored;
+    if (c.HostTail) {
+      EXPECT_TRUE(resolved.HostPath == c.HostTail || resolved.HostPath == dir_.Path + "/" + c.HostTail)
+          << c.Stored << " -> " << resolved.HostPath;
+    }
+  }
+}
+
+using RecordFiles = InDirectory;
+
+TEST_F(RecordFiles, ReadsRecordsBlocksAndCountsWholeRecordsOnly) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += std::string(93, static_cast<char>(i % 251));
+  bytes += std::string(50, 'p');  // a trailing partial record
+  WriteWholeFile(Here("LIST.FA"), bytes);
+  RecordFile file;
+  OpenRecordFile(file, "list.fa", 93);
+  EXPECT_EQ(RecordCount(file), 1000u);
+  for (int i = 0; i < 1000; ++i) {
+    const auto record = ReadRecord(file);
+    ASSERT_EQ(record.size(), 93u);
+    ASSERT_EQ(record[0], i % 251) << i;
+    ASSERT_EQ(record[92], i % 251) << i;
+  }
+  EXPECT_EQ(FailureCode([&] { ReadRecord(file); }), kReadPastEnd);
+  CloseFile(file);
+
+  RecordFile bytesFile;
+  OpenRecordFile(bytesFile, "LIST.FA", 1);
+  SeekRecord(bytesFile, 93 * 999 + 90);
+  uint8_t block[20];
+  EXPECT_EQ(ReadBlockCounted(bytesFile, block, 20), 20u);  // 3 of the record, then the partial one
+  EXPECT_EQ(block[2], 999 % 251);
+  EXPECT_EQ(block[3], 'p');
+  SeekRecord(bytesFile, bytes.size() - 5);
+  EXPECT_EQ(ReadBlockCounted(bytesFile, block, 20), 5u);    // the end is no failure here
+  SeekRecord(bytesFile, bytes.size() - 5);
+  EXPECT_EQ(FailureCode([&] { ReadBlock(bytesFile, block, 13); }), kReadPastEnd);
+  SeekRecord(bytesFile, 1ull << 62);                          // far past the end is no error...
+  EXPECT_EQ(ReadBlockCounted(bytesFile, block, 13), 0u);     // ...and reads nothing
+}
+
+TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
+  fs::create_directory(Here("ADIR"));
+  WriteWholeFile(Here("locked"), "x");
+  chmod(Here("locked").c_str(), 0);
+  RecordFile file;
+  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "MISSING.DAT", 411); }), kFileNotFound);
+  EXPECT_EQ(PendingFailure().Operation, IoOperation::OpenRecordFile);
+  EXPECT_EQ(PendingFailure().StoredPath, "MISSING.DAT");
+  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "NODIR\\X.DAT", 411); }), kPathNotFound);
+  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "ADIR", 411); }), kAccessDenied);
+  if (geteuid() != 0) {
+    EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "locked", 411); }), kAccessDenied);
+  }
+  ClearPendingFailure();
+}
+
+using TextFiles = InDirectory;
+
+TEST_F(TextFiles, LinesEndAtCarriageReturnAndTheTextAtCtrlZ) {
+  WriteWholeFile(Here("T.TXT"), std::string("ONE\r\nTWO-LONGER\rTHREE\nX\r\x1A" "AFTER"));
+  TextFile file;
+  ASSERT_TRUE(TryOpenText(file, "T.TXT"));
+  EXPECT_EQ(ReadLineLimited(file, 8), "ONE");
+  EXPECT_EQ(ReadLineLimited(file, 8), "TWO-LONG");  // the rest of the line is skipped
+  EXPECT_FALSE(AtEndOfText(file));
+  EXPECT_EQ(ReadLineLimited(file, 8), "THREE\nX");  // a lone LF is a character
+  EXPECT_TRUE(AtEndOfText(file));                    // Ctrl-Z ends the text
+  CloseText(file);
+  TextFile missing;
+  EXPECT_FALSE(TryOpenText(missing, "NONE.TXT"));
+  EXPECT_EQ(PendingFailure().Code, 0);
+}
+
+TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {
+  WriteWholeFile(Here("Bull.ans"), "old");
+  chmod(Here("Bull.ans").c_str(), 0640);
+  {
+    TextFile file;
+    CreateText(file, "BULL.ANS");
+    WriteText(file, "new");
+    EndLine(file);
+    EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "old");  // unchanged while written
+    CloseText(file);
+  }
+  EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "new\r\n");
+  struct stat info {};
+  stat(Here("Bull.ans").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);  // the old file's permissions
+  {
+    TextFile abandoned;  // a run that ends before CloseText
+    CreateText(abandoned, "BULL.ANS");
+    WriteText(abandoned, "half");
+  }
+  EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "new\r\n");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_.Path)) ++entries;
+  EXPECT_EQ(entries, 1);  // no temporary file left behind
+  TextFile nowhere;
+  EXPECT_EQ(FailureCode([&] { CreateText(nowhere, "NODIR\\B.ANS"); }), kPathNotFound);
+  ClearPendingFailure();
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// The OS/2 build's behaviour: millisecond-counter seed, error line on
+// standard error with a flat location and thread, the version screen one
+// row lower, no Ctrl-Break handling of its own.
+#include "platform/variant.h"
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
+#include <cstdio>
+
+std::string_view ProgramName() { return "velsor"; }
+
+void WriteVersionLeadIn() { EndLine(); }
+
+uint32_t ClockSeed() { return SeedFromMilliseconds(ReadMillisecondCounter()); }
+
+void ReportRuntimeError(const IoFailure& failure) {
+  std::fprintf(stderr, "%s\n", VelsorErrorLine(failure.Code, failure.Operation).c_str());
+}
+
+void InstallBreakHandler() {}

@@ -1,0 +1,17 @@
+// The points where the two programs differ. Each program links its own
+// implementation (variant-kavro.cpp, variant-velsor.cpp); nothing else asks
+// which program it is.
+#pragma once
+
+#include "platform/fatal.h"
+
+#include <string_view>
+
+/// The program's name for messages.
+std::string_view ProgramName();
+/// What the version screen writes before its first line.
+void WriteVersionLeadIn();
+/// Writes the "Runtime error" line to the program's stream.
+void ReportRuntimeError(const IoFailure& failure);
+/// Installs the Ctrl-Break handler where the program has one.
+void InstallBreakHandler();

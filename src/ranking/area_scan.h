@@ -1,0 +1,11 @@
+// The scan of every file area into the top-ten table.
+#pragma once
+
+#include "platform/files.h"
+
+/// FAREAS.DAT, opened by ScanAreas and closed by ReadDescriptions.
+extern RecordFile AreaTable;
+
+/// Walks every area of FAREAS.DAT and offers each file of the areas that
+/// are not excluded to the table; leaves AreaTable open.
+void ScanAreas();

@@ -1,0 +1,36 @@
+// The ten-slot table of the most downloaded files.
+#pragma once
+
+#include "bbsfiles/records.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+constexpr int kTopSlots = 10;
+/// The longest Description a slot holds.
+constexpr size_t kDescriptionCapacity = 45;
+
+/// One slot: the file's record, its area's number and its description.
+struct TopEntry {
+  FileRecord Record;
+  int32_t AreaIndex = 0;
+  std::string Description;  // at most 45 characters
+};
+
+/// Slots 1 to 10 are TopTable[0] to TopTable[9]; slot 1 is the top place.
+extern std::array<TopEntry, kTopSlots> TopTable;
+
+/// Makes every slot an empty entry.
+void ClearTopTable();
+/// Enters the record where the placement rule puts it, or nowhere.
+void PlaceRecord(const FileRecord& record, int32_t area);
+/// The same for a record still in the file's buffer; its bytes are copied
+/// only when it enters the table.
+void PlaceRecord(std::span<const uint8_t> record, int32_t area);
+/// Makes room at position (1 to 10) and stores the record there.
+void InsertEntry(int position, const FileRecord& record, int32_t area);
+void InsertEntry(int position, std::span<const uint8_t> record, int32_t area);
+/// True for a slot that holds no file: every byte of its record is zero.
+bool IsEmptyEntry(const TopEntry& entry);
