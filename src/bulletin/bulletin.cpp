@@ -1,0 +1,83 @@
+#include "bulletin/bulletin.h"
+
+#include "bulletin/header.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr size_t kConsoleNameLength = 8;
+constexpr size_t kTitleWidth = 48;
+constexpr size_t kDescriptionWidth = 45;
+constexpr int kProgressRow = 6;
+constexpr int kPlainColour = 9;
+constexpr int kPathColour = 11;
+
+}  // namespace
+
+std::string FitToWidth(std::string_view text, size_t width) {
+  std::string copy(text.substr(0, width));
+  copy.resize(width, ' ');
+  return copy;
+}
+
+std::string ConsoleName(std::string_view rootName) {
+  std::string name(rootName.substr(0, kConsoleNameLength));
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+bool IsPlainHeaderSwitch(std::string_view parameter) { return parameter == "/a" || parameter == "/A"; }
+
+std::string TableTitleRow() {
+  return "|08\xDA[ |07#|08]\xC4[|07FileName    |08]\xC4[|07#/D/L's|08]\xC4\xC4[|07" +
+         FitToWidth("|07File Description", kTitleWidth) + "|08]";
+}
+
+std::string TableRow(int number, const TopEntry& entry) {
+  std::string row = number < 10 ? "\xC3[|07 " + std::to_string(number) : "\xC0[|07" + std::to_string(number);
+  char count[8];
+  std::snprintf(count, sizeof count, "%7u", static_cast<unsigned>(Downloads(entry.Record)));
+  row += "|08]\xC4[|15";
+  row += FileName(entry.Record);
+  row += "|08]\xC4[|15";
+  row += count;
+  row += "|08]\xC4\xC4[|15";
+  row += FitToWidth(entry.Description, kDescriptionWidth);
+  row += "|08]";
+  return row;
+}
+
+void WriteBulletin() {
+  const std::string rootName = Parameter(1);
+  MoveCursor(2, kProgressRow);
+  WriteText("Writing ");
+  SetForeground(kPathColour);
+  WriteText(Config.TextPath);
+  WriteText(ConsoleName(rootName));
+  WriteText(".ANS");
+  SetForeground(kPlainColour);
+  WriteText("...");
+
+  const std::string path = Config.TextPath + rootName + ".ANS";
+  const bool plainHeader = IsPlainHeaderSwitch(Parameter(2));
+  TextFile file;
+  CreateText(file, path);
+  WriteText(file, "~SC");
+  EndLine(file);
+  WriteHeader(file, plainHeader);
+  WriteText(file, TableTitleRow());
+  EndLine(file);
+  for (int slot = 1; slot <= kTopSlots; ++slot) {
+    WriteText(file, TableRow(slot, TopTable[slot - 1]));
+    EndLine(file);
+  }
+  CloseText(file);
+
+  WriteText(" done.");
+  EndLine();
+}

@@ -1,0 +1,224 @@
+#include "bulletin/panels.h"
+
+#include <stdexcept>
+
+// A crescent moon in dark grey with light grey highlights, a red comet over
+// its upper horn and a star after its lower one. Rows 1 to 3 keep the red
+// within columns 23 to 34; every row ends on its last visible cell, so the
+// right-hand content can be placed by counting columns.
+const std::array<std::string_view, kEmblemRows> Emblem = {
+    "`08           \xDC`07\xDC\xDC\xDF\xDF`08\xDF\xDF\xDF\xDF\xDF\xDF"
+    "`04\xDC\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xDF\xDF\xDF",
+    "`08         \xDC\xDB`07\xDF`78\xDF`08\xDB\xDD       "
+    "`04\xDE`4C\xDB\xDF\xDF`04\xDB\xDC\xDC\xDC\xDC\xDF\xDF\xDF",
+    "`08    \xDC\xDC`07\xDB`08\xDB\xDB\xDB\xDD           "
+    "`04\xDE`4C\xDC\xDC`04\xDB\xDB\xDF\xDF\xDF\xDF",
+    "`08  \xDC\xDF`07\xDE\xDD`08\xDD\xDE             \xDC\xDF",
+    "`08\xDB\xDB\xB0\xB0\xDB\xDB\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xB0\xB0"
+    "\xDF\xDF\xDF\xDF\xDF\xDF\xDF",
+    "`08 \xDF\xB1\xB1\xB0\xB0\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xB0\xB1\xDF\xDF\xDF\xDF\xDF\xDF\xDE\xDD",
+    "`08      \xDF\xB2\xB1\xB0`07\xDB`08\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xB0\xDD",
+    "`08     \xDF\xDC\xB0\xB1\xB2\xB2\xB1\xB0\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xDF",
+    "`08        \xDF\xDF\xDF\xDC\xDC\xDC\xDC\xDF\xDF\xDF    \xFA",
+};
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kBrightAccent = {"`0F", "`0F", "`0F"};
+constexpr std::array<std::string_view, 3> kCyanAccent = {"`03", "`03", "`03"};
+constexpr std::array<std::string_view, 3> kMixedAccent = {"`07", "`0F", "`07"};
+
+}  // namespace
+
+const std::array<QuotationPanel, kPanelCount> QuotationPanels = {{
+    {3, 37, 3,
+     {"The line was busy, so I called back.",
+      "The line was still busy, so I called",
+      "back. Tuesday was very productive."},
+     "", 50, kSharedAttribution, "", 0, kBrightAccent, ""},
+    {4, 37, 4,
+     {"A sysop never sleeps. He merely",
+      "waits, eyes half shut, for the",
+      "modem in the corner to start",
+      "singing its little static song."},
+     "", 39, "Old Hermit Grisby", "Notes From Node 1", 0, kMixedAccent, "`0F"},
+    {5, 37, 2,
+     {"Why is this download so slow? I have",
+      "waited since lunch for one file."},
+     "Because your ratio is upside down.", 40, "A Caller and The Sysop", "Chat Log, Node 2", 55,
+     kBrightAccent, ""},
+    {6, 37, 3,
+     {"Upload one file, download three.",
+      "That is not a ratio, that is a",
+      "wish list with a modem attached."},
+     "", 49, kSharedAttribution, "", 0, kBrightAccent, ""},
+    {7, 37, 4,
+     {"I once finished a door game turn",
+      "before the call dropped. The",
+      "other callers still speak of it",
+      "in hushed and reverent tones."},
+     "", 40, "Vera the Co-Sysop", "Midnight Logs", 0, kBrightAccent, ""},
+    {8, 40, 3,
+     {"Sysops do not have hobbies.",
+      "They have callers, and a",
+      "chair that smells of coffee."},
+     "", 46, kSharedAttribution, "", 0, kBrightAccent, ""},
+    {9, 38, 3,
+     {"Every new user asks for more",
+      "time, more files, a higher ratio.",
+      "Nobody has ever asked for less."},
+     "", 47, kSharedAttribution, "", 0, kBrightAccent, ""},
+    {10, 38, 3,
+     {"At 2400 baud you have the time to",
+      "read every byte as it arrives",
+      "and judge each one personally."},
+     "", 42, "Gus Pettibone", "The Slow Lane", 0, kCyanAccent, ""},
+    {11, 37, 3,
+     {"I have uploaded a file! It is zero",
+      "bytes long, but it comes with a",
+      "long and thoughtful description."},
+     "Your ratio thanks you. I do not.", 39, "A New User and The Sysop", "Message Base 3", 57,
+     kCyanAccent, ""},
+    {12, 37, 3,
+     {"The answer to every question on",
+      "this board is the same: read the",
+      "bulletins first, then ask again."},
+     "", 41, "Sysop Ned Quill", "Welcome Screen", 0, kCyanAccent, ""},
+    {13, 38, 4,
+     {"There are two kinds of callers:",
+      "those who read the file lists,",
+      "and those who page the sysop to",
+      "have the file lists read aloud."},
+     "", 42, "Marta Brindle", "Sysop's Almanac", 0, kCyanAccent, ""},
+    {14, 37, 5,
+     {"The modem dialled, the modem",
+      "squealed, the modem connected.",
+      "Then somebody in the house picked",
+      "up the phone, and a whole week of",
+      "door game progress was gone."},
+     "", 46, "Cousin Ambrose", "Line Noise", 0, kCyanAccent, ""},
+    {15, 37, 3,
+     {"A busy signal is only the board",
+      "telling you that somebody else",
+      "got there first. Again."},
+     "", 44, kSharedAttribution, "", 0, kCyanAccent, ""},
+    {16, 37, 3,
+     {"The file you need is always in",
+      "the one area you cannot reach,",
+      "behind a door called Level 50."},
+     "", 46, kSharedAttribution, "", 0, kBrightAccent, ""},
+    {17, 37, 5,
+     {"Some callers log on for the",
+      "files, some for the messages,",
+      "and some just to watch the user",
+      "count go up by one. That last",
+      "one is usually the sysop."},
+     "", 47, kSharedAttribution, "", 0, kBrightAccent, ""},
+}};
+
+namespace {
+
+constexpr std::string_view kQuoteMark = "'";
+constexpr int kTitleBoxInside = 35;  // columns between the title box's corners
+
+// Display columns of a text whose colour codes take none.
+int DisplayWidth(std::string_view text) {
+  auto hexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  int width = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '`' && i + 2 < text.size() && hexDigit(text[i + 1]) && hexDigit(text[i + 2])) {
+      i += 3;
+    } else {
+      ++width;
+      ++i;
+    }
+  }
+  return width;
+}
+
+// Bright white blanks that bring a line from its width to the column.
+std::string PadTo(const std::string& line, int column) {
+  return line + "`0F" + std::string(column - 1 - DisplayWidth(line), ' ');
+}
+
+// The quotation's line i (from 0) placed after the line's start.
+std::string QuotationLine(const QuotationPanel& panel, int i, const std::string& start) {
+  std::string line;
+  if (i == 0)
+    line = PadTo(start, panel.QuoteColumn) + "`08" + std::string(kQuoteMark);
+  else
+    line = PadTo(start, panel.QuoteColumn + 1);
+  line += "`07" + std::string(panel.Quotation[i]);
+  if (i == panel.QuotationLines - 1) line += "`08" + std::string(kQuoteMark);
+  return line;
+}
+
+std::string AttributionLine(const QuotationPanel& panel, const std::string& start) {
+  std::string line = PadTo(start, panel.DashColumn) + "`08-`0F" + std::string(panel.Attribution);
+  if (!panel.Reply.empty())
+    line += "`07,";
+  else if (!panel.Source.empty())
+    line += "`07, `0F" + std::string(panel.Source);
+  return line;
+}
+
+std::string TitleBoxLine(const QuotationPanel& panel, int boxRow, const std::string& start) {
+  std::string line = PadTo(start, 36) + "`08";
+  if (boxRow == 0) {
+    line += "\xDA" + std::string(kTitleBoxInside, '\xC4') + "\xBF";
+  } else if (boxRow == 1) {
+    line += "\xB3" + std::string(panel.TitleLead) + " `07" + std::string(kHeaderTitle) + " " +
+            std::string(kHeaderVersion) + " `08\xB3";
+  } else {
+    line += "\xC0" + std::string(kTitleBoxInside, '\xC4') + "\xD9";
+  }
+  return line + std::string(panel.Accent[boxRow]);
+}
+
+const QuotationPanel& FindPanel(int panelNumber) {
+  if (panelNumber < kFirstPanel || panelNumber > kLastPanel)
+    throw std::out_of_range("no quotation panel of that number");
+  return QuotationPanels[panelNumber - kFirstPanel];
+}
+
+}  // namespace
+
+std::vector<std::string> PlainFrameLines() {
+  const std::string lead = "`0F     `08";
+  return {
+      lead + "\xDA" + std::string(64, '\xC4') + "\xBF",
+      lead + "\xB3 `07" + std::string(kHeaderTitle) + " " + std::string(kHeaderVersion) + "  " +
+          std::string(kFrameCredit) + "`08 \xB3",
+      lead + "\xC0" + std::string(64, '\xC4') + "\xD9",
+      "`0F",
+  };
+}
+
+std::vector<std::string> PanelLines(int panelNumber) {
+  const QuotationPanel& panel = FindPanel(panelNumber);
+  const bool twoSpeakers = !panel.Reply.empty();
+  const int onEmblem = twoSpeakers ? 1 : 3;
+  const int above = panel.QuotationLines - onEmblem;
+
+  std::vector<std::string> lines;
+  for (int i = 0; i < above; ++i) lines.push_back(QuotationLine(panel, i, ""));
+  for (int row = 1; row <= kEmblemRows; ++row) {
+    const std::string art(Emblem[row - 1]);
+    std::string line = art;
+    if (row <= onEmblem) {
+      line = QuotationLine(panel, above + row - 1, art);
+    } else if (twoSpeakers && row == 2) {
+      line = PadTo(art, panel.QuoteColumn) + "`08" + std::string(kQuoteMark) + "`07" +
+             std::string(panel.Reply) + "`08" + std::string(kQuoteMark);
+    } else if (row == (twoSpeakers ? 4 : 5)) {
+      line = AttributionLine(panel, art);
+    } else if (twoSpeakers && row == 5) {
+      line = PadTo(art, panel.SourceColumn) + std::string(panel.Source);
+    } else if (row >= 7) {
+      line = TitleBoxLine(panel, row - 7, art);
+    }
+    lines.push_back(line);
+  }
+  lines.emplace_back();
+  return lines;
+}

@@ -1,0 +1,82 @@
+#include "driver/colour_code.h"
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr char kHexCodeMark = '`';
+constexpr char kPipeCodeMark = '|';
+constexpr int kLastPipeCode = 31;
+
+// Digits of a hex attribute code: 0-9 and capital A-F only.
+int UpperHexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int AnyHexDigit(char c) {
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return UpperHexDigit(c);
+}
+
+uint8_t ApplyPipeCode(uint8_t attribute, int code) {
+  if (code < 16) return static_cast<uint8_t>((attribute & 0xF0) | code);
+  uint8_t blink = code >= 24 ? 0x80 : 0x00;
+  int background = code >= 24 ? code - 24 : code - 16;
+  return static_cast<uint8_t>((attribute & 0x0F) | background << 4 | blink);
+}
+
+void ShowOnConsole(void*, uint8_t character, uint8_t) { WriteChar(character); }
+
+}  // namespace
+
+int PipeCodeNumber(char first, char second) {
+  const char pair[2] = {first, second};
+  int i = 0;
+  while (i < 2 && pair[i] == ' ') ++i;
+  if (i == 2) return -1;
+  bool hex = pair[i] == '$';
+  bool negative = pair[i] == '-';
+  if (hex || negative || pair[i] == '+') ++i;
+  if (i == 2) return -1;  // a sign or "$" with no digit after it
+  int value = 0;
+  for (; i < 2; ++i) {
+    int digit = hex ? AnyHexDigit(pair[i]) : (pair[i] >= '0' && pair[i] <= '9' ? pair[i] - '0' : -1);
+    if (digit < 0) return -1;
+    value = value * (hex ? 16 : 10) + digit;
+  }
+  if (negative) value = -value;
+  return value >= 0 && value <= kLastPipeCode ? value : -1;
+}
+
+void InterpretColourCodes(std::string_view text, uint8_t& attribute,
+                          ShowCharacterFn show, void* context) {
+  size_t i = 0;
+  while (i < text.size()) {
+    bool twoFollow = text.size() - i > 2;
+    if (twoFollow && text[i] == kHexCodeMark) {
+      int high = UpperHexDigit(text[i + 1]);
+      int low = UpperHexDigit(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        attribute = static_cast<uint8_t>(high << 4 | low);
+        i += 3;
+        continue;
+      }
+    }
+    if (twoFollow && text[i] == kPipeCodeMark) {
+      int code = PipeCodeNumber(text[i + 1], text[i + 2]);
+      if (code >= 0) {
+        attribute = ApplyPipeCode(attribute, code);
+        i += 3;
+        continue;
+      }
+    }
+    show(context, static_cast<uint8_t>(text[i]), attribute);
+    ++i;
+  }
+}
+
+void WriteColourCoded(std::string_view text) {
+  InterpretColourCodes(text, CurrentAttribute, ShowOnConsole, nullptr);
+}

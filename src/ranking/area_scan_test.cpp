@@ -1,0 +1,179 @@
+#include "ranking/area_scan.h"
+
+#include "bbsfiles/exclusion.h"
+#include "bbsfiles/records.h"
+#include "fixtures/board_writer.h"
+#include "platform/console.h"
+#include "platform/fatal.h"
+#include "ranking/description_lookup.h"
+#include "ranking/top_table.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitConsoleModel();
+    ExclusionCount = 0;
+    ClearTopTable();
+    ClearPendingFailure();
+  }
+  void TearDown() override { CloseQuietly(AreaTable); }
+
+  // Writes the board with absolute paths and makes it the run's board.
+  void Prepare(Board board) {
+    RootPathsAt(board, Directory.Path);
+    WriteBoard(board, Directory.Path);
+    Config = ConfigRecord{board.DataPath, board.TextPath};
+  }
+
+  void Exclude(std::vector<std::string> names) {
+    ExclusionCount = 0;
+    for (const std::string& name : names) ExclusionList[ExclusionCount++] = name;
+  }
+
+  // The status with which the scan ends the run, or -1 when it returns.
+  int ScanStatus() {
+    try {
+      ScanAreas();
+    } catch (const ProgramEnd& end) {
+      return end.Status;
+    }
+    return -1;
+  }
+
+  static std::string Row(int row) {
+    std::string text;
+    for (const ScreenCell& cell : Screen().Cells[row - 1]) text += static_cast<char>(cell.Character);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  static std::vector<std::string> Slots() {
+    std::vector<std::string> names;
+    for (const TopEntry& entry : TopTable)
+      if (!IsEmptyEntry(entry)) names.push_back(std::string(FileName(entry.Record)) + "@" + std::to_string(entry.AreaIndex));
+    return names;
+  }
+
+  TemporaryDirectory Directory;
+};
+
+TEST_F(ScanTest, AreasInFileOrderWithTheirNumbers) {
+  Prepare(BoardOf({Area("First", "ONE", {File("a1", 5), File("a2", 3)}), Area("Empty", "TWO"),
+                   Area("Third", "THREE", {File("c1", 7), File("c2", 5)})}));
+  ASSERT_EQ(ScanStatus(), -1);
+  EXPECT_EQ(Slots(), (std::vector<std::string>{"c1@2", "a1@0", "c2@2", "a2@0"}));
+  EXPECT_EQ(Row(5), " Reading... Third");
+  EXPECT_GE(AreaTable.Descriptor, 0) << "FAREAS.DAT stays open for the lookup";
+}
+
+TEST_F(ScanTest, ExcludedAreaIsOpenedButNotOffered) {
+  Prepare(BoardOf({Area("Utilities", "UTILS", {File("u", 1)}), Area("Games", "GAMES", {File("g", 100)})}));
+  Exclude({"GAMES"});
+  ASSERT_EQ(ScanStatus(), -1);
+  EXPECT_EQ(Slots(), std::vector<std::string>{"u@0"});
+  EXPECT_EQ(Row(5), " Reading... Utilities") << "no progress line for the excluded area";
+}
+
+TEST_F(ScanTest, MissingListOfAnExcludedAreaEndsTheRun) {
+  BoardArea games = Area("Games", "GAMES");
+  games.WriteList = false;
+  Prepare(BoardOf({games, Area("Utilities", "UTILS", {File("u", 1)})}));
+  Exclude({"GAMES"});
+  EXPECT_EQ(ScanStatus(), kFileNotFound);
+  EXPECT_EQ(PendingFailure().Operation, IoOperation::OpenRecordFile);
+  EXPECT_EQ(Row(5), "");
+}
+
+TEST_F(ScanTest, EmptyAndPartialLists) {
+  BoardArea partial = Area("Partial", "SHORT");
+  partial.ListTail = Bytes(92, 0x11);
+  BoardArea tail = Area("Two and a bit", "TAIL", {File("t1", 4), File("t2", 6)});
+  tail.ListTail = Bytes(50, 0x22);
+  Prepare(BoardOf({Area("Nothing", "ZERO"), partial, tail}));
+  ASSERT_EQ(ScanStatus(), -1);
+  EXPECT_EQ(Slots(), (std::vector<std::string>{"t2@2", "t1@2"}));
+  EXPECT_EQ(Row(5), " Reading... Two and a bit");
+}
+
+TEST_F(ScanTest, NoProgressLineWithoutAScannedArea) {
+  BoardArea partial = Area("Partial", "SHORT");
+  partial.ListTail = Bytes(92, 0);
+  Prepare(BoardOf({Area("Nothing", "ZERO"), partial}));
+  ASSERT_EQ(ScanStatus(), -1);
+  EXPECT_EQ(Row(5), "");
+  EXPECT_TRUE(Slots().empty());
+}
+
+TEST_F(ScanTest, PartialAreaRecordAtTheEndIsNotRead) {
+  Board board;
+  for (std::string name : {"A1", "A2", "A3", "A4"}) board.Areas.push_back(Area(name, name, {File("f" + name, 1)}));
+  board.AreaTableTail = Bytes(100, 0x33);
+  Prepare(board);
+  ASSERT_EQ(ScanStatus(), -1);
+  EXPECT_EQ(Slots(), (std::vector<std::string>{"fA1@0", "fA4@3", "fA3@2", "fA2@1"}));
+}
+
+TEST_F(ScanTest, ShortNameAfterALongOneLeavesNothingBehind) {
+  Prepare(BoardOf({Area("A long area name that fills forty chars", "LONG", {File("l", 1)}),
+                   Area("Short", "SHORT", {File("s", 1)})}));
+  ASSERT_EQ(ScanStatus(), -1);
+  EXPECT_EQ(Row(5), " Reading... Short");
+}
+
+TEST_F(ScanTest, ColoursOfTheProgressLine) {
+  // The name switches to yellow on blue, blinking.
+  Prepare(BoardOf({Area("`9Ecol", "ONE", {File("a", 1)})}));
+  ASSERT_EQ(ScanStatus(), -1);
+  const ScreenCell* row = Screen().Cells[4];
+  EXPECT_EQ(row[1].Attribute, 0x09) << "\"Reading... \" in light blue";
+  EXPECT_EQ(row[12].Character, 'c');
+  EXPECT_EQ(row[12].Attribute, 0x9E) << "the name in its own colours";
+  EXPECT_EQ(CurrentAttribute, 0x19) << "foreground 9, background kept, blink cleared";
+
+  // A plain name after it: the row is blanked in the attribute in force.
+  CloseQuietly(AreaTable);
+  InitConsoleModel();
+  CurrentAttribute = 0x19;
+  Prepare(BoardOf({Area("plain", "TWO", {File("b", 1)})}));
+  ASSERT_EQ(ScanStatus(), -1);
+  EXPECT_EQ(row[53].Attribute, 0x19) << "column 54 is blanked";
+  EXPECT_EQ(row[54].Attribute, 0x07) << "column 55 is not";
+  EXPECT_EQ(row[12].Attribute, 0x19);
+}
+
+TEST_F(ScanTest, BoardsBeyond32768AreasAndRecords) {
+  // 33,000 areas share one empty list; the last area's list has 40,000 files.
+  constexpr int kEmptyAreas = 33000;
+  constexpr int kFiles = 40000;
+  BoardArea big = Area("Big", "BIG");
+  for (int i = 0; i < kFiles; ++i)
+    big.Files.push_back(File("F" + std::to_string(i), static_cast<uint16_t>(i % 1000), "d" + std::to_string(i)));
+  big.Files[35000].Downloads = 5000;
+  Board board = BoardOf({Area("Empty", "EMPTY"), big});
+  RootPathsAt(board, Directory.Path);
+  Prepare(board);
+  const std::string& areaDir = *board.Areas[0].AreaDirPath;
+  Bytes table;
+  const Bytes empty = EncodeFileAreaRecord("Empty", "EMPTY", areaDir);
+  for (int i = 0; i < kEmptyAreas; ++i) table.insert(table.end(), empty.begin(), empty.end());
+  const Bytes last = EncodeFileAreaRecord("Big", "BIG", areaDir);
+  table.insert(table.end(), last.begin(), last.end());
+  WriteFileBytes(Config.DataPath + "FAREAS.DAT", table);
+
+  ASSERT_EQ(ScanStatus(), -1);
+  EXPECT_EQ(FileName(TopTable[0].Record), "F35000");
+  EXPECT_EQ(TopTable[0].AreaIndex, kEmptyAreas);
+  EXPECT_EQ(FileName(TopTable[1].Record), "F999");
+  ReadDescriptions();
+  EXPECT_EQ(TopTable[0].Description, "d35000");
+  EXPECT_EQ(TopTable[1].Description, "d999");
+}
+
+}  // namespace
