@@ -250,7 +250,9 @@ TEST(QuotationPanels, NoLineIsWiderThan78ColumnsOrShowsAnythingInCyan) {
       const std::vector<Cell> cells = Render(line);
       EXPECT_LE(cells.size(), 78u) << "panel " << shape.Number << ": " << line;
       for (const Cell& cell : cells) {
-        if (cell.Character != ' ') EXPECT_NE(cell.Colour, "03") << "panel " << shape.Number << ": " << line;
+        if (cell.Character != ' ') {
+          EXPECT_NE(cell.Colour, "03") << "panel " << shape.Number << ": " << line;
+        }
       }
     }
 }

@@ -4,7 +4,7 @@
 #include "platform/fatal.h"
 #include "platform/terminal.h"
 
-#include <algorithm>
+#include <cstring>
 
 uint8_t CurrentAttribute = 0x07;
 uint8_t NormalAttribute = 0x07;
@@ -19,7 +19,7 @@ void FillRow(int row, uint8_t attribute) {
 }
 
 void ScrollUp() {
-  std::copy(&TheScreen.Cells[1][0], &TheScreen.Cells[kScreenRows][0], &TheScreen.Cells[0][0]);
+  std::memmove(TheScreen.Cells[0], TheScreen.Cells[1], sizeof TheScreen.Cells - sizeof TheScreen.Cells[0]);
   FillRow(kScreenRows, CurrentAttribute);
 }
 
