@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,10 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool Exists(const std::string& path) {
+// 0 when the name exists, else why not (errno).
+int LookUpError(const std::string& path) {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
+  return lstat(path.c_str(), &info) == 0 ? 0 : errno;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -116,7 +118,15 @@ ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) {
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     std::string candidate = Join(current, parts[i]);
-    if (!Exists(candidate)) {
+    const int error = LookUpError(candidate);
+    // A name longer than the host takes is a path DOS could not take either.
+    if (error == ENAMETOOLONG) {
+      result.HostPath = candidate;
+      result.Code = kPathNotFound;
+      result.Reason = std::strerror(error);
+      return result;
+    }
+    if (error != 0) {
       if (!IsDirectory(current)) {
         result.HostPath = candidate;
         result.Code = kPathNotFound;

@@ -4,6 +4,7 @@
 #include "platform/fatal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ constexpr size_t kRecordBufferBytes = 128 * 1024;
 constexpr size_t kByteFileBufferBytes = 4096;
 constexpr size_t kTextBufferBytes = 64 * 1024;
 constexpr char kCtrlZ = 26;
+// How much of the file's name a temporary ".NAME.XXXXXX" keeps, so that it
+// stays within the 255 bytes that a name may have.
+constexpr size_t kTemporaryStemLength = 240;
 
 // The temporary file being written, kept where a signal handler can read it.
 char ActiveTemporary[4096];
@@ -272,17 +276,24 @@ void CreateText(TextFile& file, std::string_view path) {
     mode = 0666 & ~mask;
   }
 
+  // The temporary name is cut where the bulletin's own name is close to the
+  // longest that the directory takes.
   const std::string directory = DirectoryOf(file.HostPath);
   const std::string name = file.HostPath.substr(file.HostPath.rfind('/') + 1);
-  std::string temporary = directory + "/." + name + ".XXXXXX";
+  std::string temporary = directory + "/." + name.substr(0, kTemporaryStemLength) + ".XXXXXX";
+  // No signal may end the program between the file's creation and the note
+  // that lets the signal handler remove it.
+  sigset_t all, previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
   const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    const int error = errno;
+  const int error = errno;
+  if (fd >= 0) SetActiveTemporary(temporary);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (fd < 0)
     Fail(error == ENOENT ? kPathNotFound : CodeForOpenError(error), IoOperation::CreateText, path, file.HostPath, error);
-  }
   file.Descriptor = fd;
   file.TemporaryPath = temporary;
-  SetActiveTemporary(temporary);
   if (fchmod(fd, mode) != 0) Fail(kAccessDenied, IoOperation::CreateText, path, file.HostPath, errno);
   file.Buffer.resize(kTextBufferBytes);
   file.BufferStart = file.BufferEnd = 0;

@@ -1,11 +1,14 @@
 // The OS/2 build's behaviour: millisecond-counter seed, error line on
 // standard error with a flat location and thread, the version screen one
-// row lower, no Ctrl-Break handling of its own.
+// row lower, no Ctrl-Break handling of its own: Ctrl-C ends it as the
+// system would, taking the bulletin's temporary file with it.
 #include "platform/variant.h"
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 
+#include <csignal>
 #include <cstdio>
 
 std::string_view ProgramName() { return "velsor"; }
@@ -18,4 +21,4 @@ void ReportRuntimeError(const IoFailure& failure) {
   std::fprintf(stderr, "%s\n", VelsorErrorLine(failure.Code, failure.Operation).c_str());
 }
 
-void InstallBreakHandler() {}
+void InstallBreakHandler() { InstallCleanupHandler(SIGINT); }

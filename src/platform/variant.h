@@ -13,5 +13,6 @@ std::string_view ProgramName();
 void WriteVersionLeadIn();
 /// Writes the "Runtime error" line to the program's stream.
 void ReportRuntimeError(const IoFailure& failure);
-/// Installs the Ctrl-Break handler where the program has one.
+/// Installs what Ctrl-C does: kavro's Ctrl-Break handler, or velsor's
+/// default ending with the bulletin's temporary file removed first.
 void InstallBreakHandler();

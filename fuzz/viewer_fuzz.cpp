@@ -1,0 +1,81 @@
+// The viewer on arbitrary bytes: the page built from a bulletin and every
+// form it is rendered in. The input's first line is the web page's title.
+#include "viewer/ansi_art.h"
+#include "viewer/html_page.h"
+#include "viewer/page.h"
+#include "viewer/page_text.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+// True when the text is well-formed UTF-8.
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Every escape begins one of the renderer's own sequences: a cursor
+// position or an SGR.
+bool OnlyOwnSequences(std::string_view text) {
+  static const std::regex kOwn(R"(^\x1b\[[0-9;]*[Hm])");
+  for (size_t at = text.find('\x1b'); at != std::string_view::npos; at = text.find('\x1b', at + 1)) {
+    const std::string next(text.substr(at, 24));
+    if (!std::regex_search(next, kOwn)) return false;
+  }
+  return true;
+}
+
+// No control character but the line end (and the escapes checked apart).
+bool NoControlCharacters(std::string_view text, bool escapesAllowed) {
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == '\n' || (escapesAllowed && byte == 0x1B)) continue;
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t lineEnd = input.find('\n');
+  const std::string_view title = input.substr(0, lineEnd == std::string_view::npos ? 0 : lineEnd);
+  const std::string_view bulletin = input.substr(title.size());
+
+  const BulletinPage page = ReadBulletinPage(bulletin);
+  Check(page.CursorColumn >= 1 && page.CursorColumn <= kScreenColumns && page.CursorRow >= 1);
+
+  for (bool colour : {false, true}) {
+    const std::string text = PageTerminalText(page, colour);
+    Check(IsUtf8(text));
+    Check(NoControlCharacters(text, colour));
+    Check(colour ? OnlyOwnSequences(text) : text.find('\x1b') == std::string::npos);
+  }
+
+  const std::string art = PageAnsiArt(page);
+  Check(OnlyOwnSequences(art));
+  Check(art.find('\t') == std::string::npos && art.find('\x1a') == std::string::npos);
+
+  const std::string html = PageHtml(page, title);
+  Check(IsUtf8(html));
+  Check(NoControlCharacters(html, false));
+  Check(html.find("<script") == std::string::npos);
+  return 0;
+}

@@ -1,0 +1,88 @@
+#include "viewer/html_page.h"
+
+#include "platform/cp437.h"
+
+#include <bitset>
+#include <cstdio>
+
+namespace {
+
+// The PC's sixteen text colours, in the PC's order.
+constexpr const char* kPcColours[16] = {
+    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
+    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF",
+};
+
+constexpr uint8_t kBackgroundBits = 0x70;
+constexpr uint8_t kBlinkBit = 0x80;
+
+std::string ClassName(uint8_t attribute) {
+  char name[4];
+  std::snprintf(name, sizeof name, "a%02X", attribute);
+  return name;
+}
+
+void AppendEscaped(std::string& html, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '<': html += "&lt;"; break;
+      case '>': html += "&gt;"; break;
+      case '&': html += "&amp;"; break;
+      case '"': html += "&quot;"; break;
+      case '\'': html += "&#39;"; break;
+      default: html += c;
+    }
+  }
+}
+
+int ShownWidth(const PageRow& row) {
+  int width = kScreenColumns;
+  while (width > 0 && IsBlankCell(row[width - 1]) && (row[width - 1].Attribute & kBackgroundBits) == 0) --width;
+  return width;
+}
+
+// Black backgrounds are the page's own: painting them again would cover the
+// descenders of the row above, since the rows are set solid for the block art.
+std::string StyleRule(uint8_t attribute) {
+  std::string rule = "." + ClassName(attribute) + " { color: " + kPcColours[attribute & 0x0F];
+  if (attribute & kBackgroundBits) rule += std::string("; background-color: ") + kPcColours[(attribute >> 4) & 0x07];
+  if (attribute & kBlinkBit) rule += "; animation: blink 0.9s step-end infinite";
+  return rule + "; }\n";
+}
+
+}  // namespace
+
+std::string PageHtml(const BulletinPage& page, std::string_view title) {
+  std::string body;
+  std::bitset<256> used;
+  for (const PageRow& row : page.Rows) {
+    const int width = ShownWidth(row);
+    for (int column = 0; column < width;) {
+      const uint8_t attribute = row[column].Attribute;
+      used.set(attribute);
+      body += "<span class=\"" + ClassName(attribute) + "\">";
+      for (; column < width && row[column].Attribute == attribute; ++column)
+        AppendEscaped(body, Cp437Glyph(row[column].Character));
+      body += "</span>";
+    }
+    body += '\n';
+  }
+
+  std::string html =
+      "<!DOCTYPE html>\n"
+      "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  AppendEscaped(html, title);
+  html +=
+      "</title>\n<style>\n"
+      "body { margin: 0; padding: 1em; background-color: #000000; }\n"
+      "pre.bulletin { margin: 0; width: 80ch; color: #AAAAAA; background-color: #000000;\n"
+      "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Consolas, \"Courier New\", monospace;\n"
+      "  font-size: 16px; line-height: 1; }\n"
+      "@keyframes blink { 50% { color: transparent; } }\n";
+  for (int attribute = 0; attribute < 256; ++attribute)
+    if (used.test(attribute)) html += StyleRule(static_cast<uint8_t>(attribute));
+  html += "</style>\n</head>\n<body>\n<pre class=\"bulletin\">\n";
+  html += body;
+  html += "</pre>\n</body>\n</html>\n";
+  return html;
+}

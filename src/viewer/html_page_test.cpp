@@ -1,0 +1,57 @@
+#include "viewer/html_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The part of the document between <pre ...> and </pre>.
+std::string Body(const std::string& html) {
+  const size_t start = html.find('>', html.find("<pre")) + 1;
+  return html.substr(start, html.find("</pre>") - start);
+}
+
+TEST(PageHtml, EscapesWhatHtmlNeedsInTextAndTitle) {
+  const std::string html = PageHtml(ReadBulletinPage("<b> & \"q\" 'a'"), "TOP<&>.ANS");
+  EXPECT_EQ(Body(html), "\n<span class=\"a07\">&lt;b&gt; &amp; &quot;q&quot; &#39;a&#39;</span>\n");
+  EXPECT_NE(html.find("<title>TOP&lt;&amp;&gt;.ANS</title>"), std::string::npos);
+}
+
+TEST(PageHtml, OneElementPerAttributeRunAndOneRulePerAttribute) {
+  // Three runs in two attributes on the first row, one on the second.
+  const std::string html = PageHtml(ReadBulletinPage("|08[|15AB|08]\r\n|15\xDB\xB3"), "x");
+  EXPECT_EQ(Body(html),
+            "\n<span class=\"a08\">[</span><span class=\"a0F\">AB</span><span class=\"a08\">]</span>\n"
+            "<span class=\"a0F\">\u2588\u2502</span>\n");
+  EXPECT_EQ(Count(html, ".a08 {"), 1u);
+  EXPECT_EQ(Count(html, ".a0F {"), 1u);
+  EXPECT_NE(html.find(".a08 { color: #555555; }"), std::string::npos);  // on the page's black
+  EXPECT_NE(html.find(".a0F { color: #FFFFFF; }"), std::string::npos);
+}
+
+TEST(PageHtml, BlinkingCellsBlinkOverTheirOwnBackground) {
+  const std::string html = PageHtml(ReadBulletinPage("`9EA`1EB`4CC"), "x");
+  EXPECT_NE(html.find(".a9E { color: #FFFF55; background-color: #0000AA; animation: blink"), std::string::npos);
+  EXPECT_NE(html.find(".a1E { color: #FFFF55; background-color: #0000AA; }"), std::string::npos);
+  EXPECT_NE(html.find(".a4C { color: #FF5555; background-color: #AA0000; }"), std::string::npos);
+  EXPECT_NE(html.find("@keyframes blink"), std::string::npos);
+}
+
+TEST(PageHtml, IsOneSelfContainedDocument) {
+  const std::string html = PageHtml(ReadBulletinPage("x"), "x");
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(html.find("monospace"), std::string::npos);
+  EXPECT_EQ(html.find("<link"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("src="), std::string::npos);
+}
+
+}  // namespace

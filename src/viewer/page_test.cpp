@@ -1,0 +1,87 @@
+#include "viewer/page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The characters of each row, blanks at the end left out.
+std::vector<std::string> RowTexts(const BulletinPage& page) {
+  std::vector<std::string> rows;
+  for (const PageRow& row : page.Rows) {
+    std::string text;
+    for (const ScreenCell& cell : row) text += static_cast<char>(cell.Character);
+    rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
+  return rows;
+}
+
+// Bytes as the file holds them, and the rows the page shows.
+struct Case {
+  const char* What;
+  std::string Bytes;
+  std::vector<std::string> Rows;
+};
+
+const std::string k80(80, 'x');
+
+const Case kCases[] = {
+    {"CR LF ends lines; the last line end adds no row", "one\r\ntwo\r\n", {"one", "two"}},
+    {"an empty line keeps its row", "one\r\n\r\nthree", {"one", "", "three"}},
+    {"LF alone goes down a row and keeps the column", "ab\ncd", {"ab", "  cd"}},
+    {"CR alone goes back to column 1", "abc\rX", {"Xbc"}},
+    {"backspace steps back, bell shows nothing", "ab\b\x07X", {"aX"}},
+    {"backspace stops at column 1", "\b\bX", {"X"}},
+    {"the 81st character wraps to the next row", k80 + "y", {k80, "y"}},
+    {"a full row and CR LF leave an empty row, as on the PC", k80 + "\r\ny", {k80, "", "y"}},
+    {"a line holding only ~SC clears the page and takes no row", "old\r\n~SC\r\nnew\r\n", {"new"}},
+    {"~SC with text after it: the text starts at the top", "old\r\n~SCnew", {"new"}},
+    {"~SC at the very end clears everything", "old\r\n~SC", {}},
+    {"~SC inside a line is text", "a ~SC b", {"a ~SC b"}},
+    {"~SC after a wrap is not at a line start", k80 + "~SC", {k80, "~SC"}},
+    {"~SC spelled in small letters is text", "~sc", {"~sc"}},
+    {"codes take no column", "|08[|07#|08]`1FA", {"[#]A"}},
+    {"a bar that opens no code is shown", "|99|x", {"|99|x"}},
+    {"Ctrl-Z ends the text", "shown\r\n\x1Ahidden\r\n", {"shown"}},
+    {"other control bytes and 0x7F are cells", "\x01\x09\x1B\x7F", {"\x01\x09\x1B\x7F"}},
+    {"empty file", "", {}},
+};
+
+TEST(BulletinPage, RowsAsTheBoardShowsThem) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(RowTexts(ReadBulletinPage(c.Bytes)), c.Rows);
+  }
+}
+
+TEST(BulletinPage, CellsCarryTheAttributeTheirCodesSet) {
+  // A pipe code changes one half of the attribute, a backquote code all of
+  // it; the attribute carries over line ends.
+  const BulletinPage page = ReadBulletinPage("a|14b|17c\r\n`8Ed");
+  ASSERT_EQ(page.Rows.size(), 2u);
+  const std::vector<uint8_t> shown = {page.Rows[0][0].Attribute, page.Rows[0][1].Attribute,
+                                      page.Rows[0][2].Attribute, page.Rows[1][0].Attribute};
+  EXPECT_EQ(shown, (std::vector<uint8_t>{0x07, 0x0E, 0x1E, 0x8E}));
+  EXPECT_EQ(page.Attribute, 0x8E);
+  // A cell nothing was written to is a blank in light grey on black.
+  EXPECT_EQ(page.Rows[1][1].Character, ' ');
+  EXPECT_EQ(page.Rows[1][1].Attribute, kPageStartAttribute);
+}
+
+TEST(BulletinPage, ClearingThePageKeepsTheAttribute) {
+  const BulletinPage page = ReadBulletinPage("`1F\r\n~SC\r\nx");
+  ASSERT_EQ(page.Rows.size(), 1u);
+  EXPECT_EQ(page.Rows[0][0].Character, 'x');
+  EXPECT_EQ(page.Rows[0][0].Attribute, 0x1F);
+}
+
+TEST(BulletinPage, TheCursorStaysWhereTheTextLeftIt) {
+  const BulletinPage page = ReadBulletinPage("ab\r\n");
+  EXPECT_EQ(page.Rows.size(), 1u);
+  EXPECT_EQ(page.CursorRow, 2);
+  EXPECT_EQ(page.CursorColumn, 1);
+}
+
+}  // namespace
