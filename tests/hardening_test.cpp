@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "fixtures/board_writer.h"
 #include "support/process.h"
+#include "viewer/html_page.h"
+#include "viewer/page.h"
 
 #include <gtest/gtest.h>
 
@@ -416,9 +418,12 @@ TEST_F(HardeningTest, SignalWhileWritingLeavesThePreviousBulletin) {
 }
 
 TEST_F(HardeningTest, CtrlBreakDuringALongScan) {
-  // Every one of the areas lists one file, so each shows its name on row 5.
+  // Every one of the areas shares one list of 500 files, so each shows its
+  // name on row 5 and the whole scan would take seconds.
   constexpr size_t kAreas = 40000;
-  WriteBoard(BoardOf({Area("Busy Area", "BUSY", {File("BUSY.ZIP", 7, "Busy")})}), Directory.Path);
+  std::vector<BoardFile> files;
+  for (int i = 0; i < 500; ++i) files.push_back(File("BUSY" + std::to_string(i) + ".ZIP", static_cast<uint16_t>(i), "Busy"));
+  WriteBoard(BoardOf({Area("Busy Area", "BUSY", std::move(files))}), Directory.Path);
   WriteFileBytes(At("DATA/FAREAS.DAT"), AreaTableOf(kAreas, EncodeFileAreaRecord("Busy Area", "BUSY", kDefaultAreaDirPath), {}));
   WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
 
@@ -437,6 +442,18 @@ TEST_F(HardeningTest, CtrlBreakDuringALongScan) {
   EXPECT_EQ(transcript.find("Elapsed"), std::string::npos);
   EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
   EXPECT_EQ(ReadWholeFile(At("TEXT/TOPDL.ANS")), kPreviousBulletin);
+}
+
+// Found by the viewer's fuzz target: the file name became the page's <title>
+// byte for byte, so a name in CP437 or one holding a control character gave a
+// document that is not the UTF-8 it declares.
+TEST(ViewerTitleTest, FileNameBecomesUtf8TextWithoutControls) {
+  const std::string html = PageHtml(ReadBulletinPage("~SC\r\nhello\r\n"), "CAF\x90\x05.ANS");
+  const std::string title = html.substr(html.find("<title>"), html.find("</title>") - html.find("<title>"));
+  EXPECT_EQ(title.find('\x05'), std::string::npos) << ::testing::PrintToString(title);
+  EXPECT_EQ(title.find('\x90'), std::string::npos) << "a lone byte 0x90 is no UTF-8";
+  EXPECT_NE(PageHtml(ReadBulletinPage("x\r\n"), "Caf\xC3\xA9.ANS").find("<title>Caf\xC3\xA9.ANS</title>"),
+            std::string::npos) << "a UTF-8 name stays as it is";
 }
 
 }  // namespace

@@ -75,17 +75,31 @@ int OpenExisting(std::string_view stored, IoOperation operation, std::string& ho
 
 // Makes at least `need` bytes available in the buffer, unless the file ends
 // first; returns whether they are there.
+// Makes the buffer hold at least size bytes, keeping the unread ones at its start.
+void ReserveRecordBuffer(RecordFile& file, size_t size) {
+  const size_t have = file.BufferEnd - file.BufferStart;
+  if (file.BufferSize < size) {
+    std::unique_ptr<uint8_t[]> larger(new uint8_t[size]);
+    if (have > 0) std::memcpy(larger.get(), file.Buffer.get() + file.BufferStart, have);
+    file.Buffer = std::move(larger);
+    file.BufferSize = size;
+  } else if (have > 0) {
+    std::memmove(file.Buffer.get(), file.Buffer.get() + file.BufferStart, have);
+  }
+  file.BufferStart = 0;
+  file.BufferEnd = have;
+}
+
 bool FillRecordBuffer(RecordFile& file, size_t need) {
   size_t have = file.BufferEnd - file.BufferStart;
   if (have >= need) return true;
-  if (file.Buffer.size() < need) file.Buffer.resize(need);
-  std::memmove(file.Buffer.data(), file.Buffer.data() + file.BufferStart, have);
+  ReserveRecordBuffer(file, need);
   file.BufferStart = 0;
   file.BufferEnd = have;
   while (file.BufferEnd < need) {
     const uint64_t offset = file.Position + (file.BufferEnd - file.BufferStart);
     if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
-    const ssize_t n = pread(file.Descriptor, file.Buffer.data() + file.BufferEnd, file.Buffer.size() - file.BufferEnd,
+    const ssize_t n = pread(file.Descriptor, file.Buffer.get() + file.BufferEnd, file.BufferSize - file.BufferEnd,
                             static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -149,8 +163,6 @@ RecordFile::~RecordFile() { CloseQuietly(*this); }
 void CloseQuietly(RecordFile& file) {
   if (file.Descriptor >= 0) close(file.Descriptor);
   file.Descriptor = -1;
-  file.Buffer.clear();
-  file.Buffer.shrink_to_fit();
 }
 
 void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
@@ -161,16 +173,15 @@ void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) 
   size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
                                          : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
   if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
-  file.Buffer.resize(capacity);
   file.Position = 0;
   file.BufferStart = file.BufferEnd = 0;
+  ReserveRecordBuffer(file, capacity);
 }
 
 void CloseFile(RecordFile& file) {
   if (file.Descriptor < 0) return;
   const int fd = file.Descriptor;
   file.Descriptor = -1;
-  file.Buffer.clear();
   if (close(fd) != 0) Fail(kReadPastEnd, IoOperation::CloseFile, file.StoredPath, file.HostPath, errno);
 }
 
@@ -185,7 +196,7 @@ void SeekRecord(RecordFile& file, uint64_t n) {
 std::span<const uint8_t> ReadRecord(RecordFile& file) {
   if (!FillRecordBuffer(file, file.RecordSize))
     Fail(kReadPastEnd, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
-  std::span<const uint8_t> record(file.Buffer.data() + file.BufferStart, file.RecordSize);
+  std::span<const uint8_t> record(file.Buffer.get() + file.BufferStart, file.RecordSize);
   Consume(file, file.RecordSize);
   return record;
 }
@@ -198,11 +209,11 @@ void ReadBlock(RecordFile& file, uint8_t* into, size_t n) {
 size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n) {
   size_t done = 0;
   while (done < n) {
-    const size_t chunk = std::max<size_t>(1, std::min(n - done, file.Buffer.size() / file.RecordSize)) * file.RecordSize;
+    const size_t chunk = std::max<size_t>(1, std::min(n - done, file.BufferSize / file.RecordSize)) * file.RecordSize;
     FillRecordBuffer(file, chunk);
     const size_t records = std::min(chunk, file.BufferEnd - file.BufferStart) / file.RecordSize;
     if (records == 0) break;
-    std::memcpy(into + done * file.RecordSize, file.Buffer.data() + file.BufferStart, records * file.RecordSize);
+    std::memcpy(into + done * file.RecordSize, file.Buffer.get() + file.BufferStart, records * file.RecordSize);
     Consume(file, records * file.RecordSize);
     done += records;
   }

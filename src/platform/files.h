@@ -18,7 +18,8 @@ struct RecordFile {
   uint64_t Position = 0;   // byte offset of the next read
   std::string StoredPath;  // as the board spells it
   std::string HostPath;    // as resolved here
-  std::vector<uint8_t> Buffer;
+  std::unique_ptr<uint8_t[]> Buffer;  // kept across reopening: no clearing per file
+  size_t BufferSize = 0;
   size_t BufferStart = 0;  // next unread byte in Buffer
   size_t BufferEnd = 0;    // end of the bytes read into Buffer
 

@@ -35,6 +35,42 @@ void AppendEscaped(std::string& html, std::string_view text) {
   }
 }
 
+// Length of the well-formed UTF-8 sequence at the start of text, 0 if none.
+size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(0);
+  size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (length == 0 || length > text.size() || (length == 2 && lead < 0xC2) || (length == 4 && lead > 0xF4)) return 0;
+  for (size_t i = 1; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+// The page's title from a file name: a name in UTF-8 stays as it is, any
+// other is taken as CP437; control characters show as their glyphs, so the
+// document is the UTF-8 it declares.
+std::string TitleText(std::string_view name) {
+  bool utf8 = true;
+  for (size_t i = 0; i < name.size() && utf8;) {
+    const size_t length = Utf8SequenceLength(name.substr(i));
+    utf8 = length > 0;
+    i += length;
+  }
+  std::string text;
+  for (size_t i = 0; i < name.size();) {
+    const uint8_t c = static_cast<uint8_t>(name[i]);
+    if (utf8 && c >= 0x80) {
+      const size_t length = Utf8SequenceLength(name.substr(i));
+      text.append(name.substr(i, length));
+      i += length;
+    } else {
+      text += c < 0x20 || c >= 0x7F ? Cp437Glyph(c) : std::string_view(&name[i], 1);
+      ++i;
+    }
+  }
+  return text;
+}
+
 int ShownWidth(const PageRow& row) {
   int width = kScreenColumns;
   while (width > 0 && IsBlankCell(row[width - 1]) && (row[width - 1].Attribute & kBackgroundBits) == 0) --width;
@@ -71,7 +107,7 @@ std::string PageHtml(const BulletinPage& page, std::string_view title) {
   std::string html =
       "<!DOCTYPE html>\n"
       "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  AppendEscaped(html, title);
+  AppendEscaped(html, TitleText(title));
   html +=
       "</title>\n<style>\n"
       "body { margin: 0; padding: 1em; background-color: #000000; }\n"
