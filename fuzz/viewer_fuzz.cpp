@@ -78,13 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(OnlyOwnSequences(art));
   Check(art.find('\t') == std::string::npos && art.find('\x1a') == std::string::npos);
 
-  // The title is a file name, taken as it is: only the rest of the document
-  // is held to UTF-8 without control characters. No text, title included,
-  // can open an element.
+  // The title stands for a file name, any bytes at all: the document, title
+  // included, is UTF-8 without control characters, and no text can open an
+  // element.
   const std::string html = PageHtml(page, title);
-  const std::string_view afterTitle = std::string_view(html).substr(html.find("</title>"));
-  Check(IsUtf8(afterTitle));
-  Check(NoControlCharacters(afterTitle, false));
+  Check(IsUtf8(html));
+  Check(NoControlCharacters(html, false));
   Check(html.find("<script") == std::string::npos);
   return 0;
 }

@@ -2,9 +2,9 @@
 // files belong, fields at their limits, paths too long for the host, very
 // large boards, hostile area names on a terminal, and signals that end a run.
 #include "bbsfiles/records.h"
+#include "fixtures/board_writer.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
-#include "fixtures/board_writer.h"
 #include "support/process.h"
 #include "viewer/html_page.h"
 #include "viewer/page.h"
@@ -376,13 +376,16 @@ TEST_F(HardeningTest, AreaNameCannotActOnTheTerminal) {
 
 // A signal that arrives while the bulletin is being written. The program is
 // stopped as soon as its temporary file appears; a stop that lands after the
-// rename misses the window and the run is tried again.
+// rename misses the window and the run is tried again. kavro's Ctrl-Break
+// ends the run before the rename, with its own status.
 TEST_F(HardeningTest, SignalWhileWritingLeavesThePreviousBulletin) {
   const struct {
     const char* Program;
     int Signal;
+    int Status;
   } cases[] = {
-      {"kavro", SIGTERM}, {"kavro", SIGHUP}, {"velsor", SIGTERM}, {"velsor", SIGHUP}, {"velsor", SIGINT},
+      {"kavro", SIGTERM, 128 + SIGTERM}, {"kavro", SIGHUP, 128 + SIGHUP}, {"kavro", SIGINT, 255},
+      {"velsor", SIGTERM, 128 + SIGTERM}, {"velsor", SIGHUP, 128 + SIGHUP}, {"velsor", SIGINT, 128 + SIGINT},
   };
   WriteBoard(SmallBoard(), Directory.Path);
   const std::string text = At("TEXT");
@@ -405,7 +408,7 @@ TEST_F(HardeningTest, SignalWhileWritingLeavesThePreviousBulletin) {
         hit = true;
         kill(run.Pid, c.Signal);
         kill(run.Pid, SIGCONT);
-        EXPECT_EQ(WaitForEnd(run.Pid), 128 + c.Signal);
+        EXPECT_EQ(WaitForEnd(run.Pid), c.Status);
         EXPECT_EQ(Entries(text), std::set<std::string>{"TOPDL.ANS"}) << "the temporary file is removed";
         EXPECT_EQ(ReadWholeFile(text + "/TOPDL.ANS"), kPreviousBulletin);
       } else if (WIFSTOPPED(status)) {

@@ -12,7 +12,7 @@ volatile int BreakPending = 0;
 
 namespace {
 
-ScreenModel TheScreen;
+ScreenModel TheScreen{{}, 1, 1};  // cursor home even before InitConsoleModel
 
 void FillRow(int row, uint8_t attribute) {
   for (ScreenCell& cell : TheScreen.Cells[row - 1]) cell = {' ', attribute};
@@ -65,6 +65,8 @@ void PutChar(uint8_t character) {
 }  // namespace
 
 const ScreenModel& Screen() { return TheScreen; }
+
+void HonourBreak() { CheckBreak(); }
 
 void InitConsoleModel() {
   NormalAttribute = 0x07;

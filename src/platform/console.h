@@ -66,3 +66,6 @@ std::string ScreenTranscript(const ScreenModel& screen);
 
 /// Set by the break handler; the next console output then ends the run.
 extern volatile int BreakPending;
+/// Ends the run now, as the next console output would, when a Ctrl-Break
+/// is pending (before a step that cannot be undone).
+void HonourBreak();

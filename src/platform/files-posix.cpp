@@ -1,6 +1,7 @@
 // Record and text files on a POSIX host.
 #include "platform/files.h"
 
+#include "platform/console.h"
 #include "platform/fatal.h"
 
 #include <fcntl.h>
@@ -336,6 +337,9 @@ void CloseText(TextFile& file) {
   const int fd = file.Descriptor;
   file.Descriptor = -1;
   if (close(fd) != 0) Fail(kDiskWriteError, IoOperation::CloseText, file.StoredPath, file.HostPath, errno);
+  // A Ctrl-Break that came while the file was written ends the run before
+  // the new version replaces the old one.
+  HonourBreak();
   if (rename(file.TemporaryPath.c_str(), file.HostPath.c_str()) != 0) {
     const int error = errno;
     Fail(error == EACCES || error == EPERM || error == EISDIR ? kAccessDenied : kDiskWriteError,

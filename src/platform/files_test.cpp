@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/console.h"
 #include "platform/fatal.h"
 #include "support/process.h"
 
@@ -163,9 +164,17 @@ TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {
     WriteText(abandoned, "half");
   }
   EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "new\r\n");
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_.Path)) ++entries;
-  EXPECT_EQ(entries, 1);  // no temporary file left behind
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path), fs::directory_iterator()), 1)
+      << "no temporary file left behind";
+  {
+    TextFile interrupted;  // Ctrl-Break while the new version is written
+    InitConsoleModel();
+    CreateText(interrupted, "BULL.ANS");
+    WriteText(interrupted, "broken");
+    BreakPending = 1;
+    EXPECT_EQ(FailureCode([&] { CloseText(interrupted); }), kBreakStatus);
+  }
+  EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "new\r\n");
   TextFile nowhere;
   EXPECT_EQ(FailureCode([&] { CreateText(nowhere, "NODIR\\B.ANS"); }), kPathNotFound);
   ClearPendingFailure();
