@@ -27,16 +27,20 @@ class LookupTest : public ::testing::Test {
   }
   void TearDown() override { CloseQuietly(AreaTable); }
 
+  // Writes the board with absolute paths and makes it the run's configuration.
+  void Install(Board board) {
+    RootPathsAt(board, Directory.Path);
+    WriteBoard(board, Directory.Path);
+    Config = ConfigRecord{board.DataPath, board.TextPath};
+  }
+
   // Scans a board of one area, "filler" (1 download) listed first and the
   // file under test (100 downloads, so slot 1) behind it, then looks up.
   // Returns the run's status, -1 when the lookup returns.
   int Lookup(const BoardFile& file, std::optional<Bytes> descriptionBytes = std::nullopt) {
     BoardArea area = Area("Main", "MAIN", {File("filler", 1, "filler text"), file});
     area.DescriptionBytes = std::move(descriptionBytes);
-    Board board = BoardOf({area});
-    RootPathsAt(board, Directory.Path);
-    WriteBoard(board, Directory.Path);
-    Config = ConfigRecord{board.DataPath, board.TextPath};
+    Install(BoardOf({area}));
     ClearTopTable();
     try {
       ScanAreas();
@@ -119,10 +123,7 @@ TEST_F(LookupTest, Failures) {
   noDescriptions.WriteDescriptions = false;
   {
     SCOPED_TRACE("missing .FAD");
-    Board board = BoardOf({noDescriptions});
-    RootPathsAt(board, Directory.Path);
-    WriteBoard(board, Directory.Path);
-    Config = ConfigRecord{board.DataPath, board.TextPath};
+    Install(BoardOf({noDescriptions}));
     ScanAreas();
     try {
       ReadDescriptions();
@@ -154,10 +155,7 @@ TEST_F(LookupTest, EmptySlotsReadNoFile) {
   // The first area has no files and no .FAD at all; the files are elsewhere.
   BoardArea first = Area("New", "NEW");
   first.WriteDescriptions = false;
-  Board board = BoardOf({first, Area("Files", "FILES", {File("a", 3, "A"), File("b", 2, "B"), File("c", 1, "C")})});
-  RootPathsAt(board, Directory.Path);
-  WriteBoard(board, Directory.Path);
-  Config = ConfigRecord{board.DataPath, board.TextPath};
+  Install(BoardOf({first, Area("Files", "FILES", {File("a", 3, "A"), File("b", 2, "B"), File("c", 1, "C")})}));
   ScanAreas();
   ReadDescriptions();
   EXPECT_EQ(TopTable[0].Description, "A");
