@@ -1,7 +1,7 @@
 // The colour-code writer on arbitrary text: the codes it takes out and the
 // characters it shows must add up to the text, and the console model must
 // stay on its screen.
-#include "driver/colour_code.h"
+#include "bbsfiles/colour_codes.h"
 #include "platform/console.h"
 
 #include <cstdint>

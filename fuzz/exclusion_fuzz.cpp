@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadExclusionListFrom(ListPath);
   // A file that opens gives at least one entry and at most the list's size;
   // entries are cut to their capacity and never hold a line end or Ctrl-Z.
-  if (ExclusionCount < 1 || ExclusionCount > MaxExclusions) std::abort();
+  if (ExclusionCount < 1 || ExclusionCount > kMaxExclusions) std::abort();
   for (int i = 0; i < ExclusionCount; ++i) {
     const std::string& entry = ExclusionList[i];
     if (entry.size() > kExclusionEntryCapacity) std::abort();

@@ -4,7 +4,7 @@
 #include "bbsfiles/records.h"
 #include "bulletin/bulletin.h"
 #include "bulletin/panels.h"
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 
 #include <cstdio>
 #include <filesystem>

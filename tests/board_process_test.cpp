@@ -1,6 +1,6 @@
 // Whole runs on fixture boards: reading the configuration, the paths built
 // from the stored fields, and the exclusion list.
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>

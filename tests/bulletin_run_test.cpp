@@ -1,7 +1,7 @@
 // Whole runs of both programs on fixture boards, judged by the bulletin they
 // leave and the console rows they show.
 #include "bulletin/panels.h"
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>

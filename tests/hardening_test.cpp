@@ -2,7 +2,7 @@
 // files belong, fields at their limits, paths too long for the host, very
 // large boards, hostile area names on a terminal, and signals that end a run.
 #include "bbsfiles/records.h"
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "support/process.h"

@@ -1,6 +1,6 @@
 // Whole runs on fixture boards: how the area scan and the description lookup
 // end a run, and boards too small to fill the table.
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>

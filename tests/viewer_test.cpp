@@ -2,7 +2,7 @@
 // kavro-view shows it, writes it as a web page and as a picture, and
 // refuses bad input.
 #include "bulletin/panels.h"
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 #include "support/process.h"
 #include "viewer/page.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 
-std::array<std::string, MaxExclusions> ExclusionList;
+std::array<std::string, kMaxExclusions> ExclusionList;
 int16_t ExclusionCount = 0;
 
 void LoadExclusionList() { LoadExclusionListFrom(kExclusionFileName); }
@@ -16,7 +16,7 @@ void LoadExclusionListFrom(std::string_view path) {
   do {
     ExclusionList[ExclusionCount] = ReadLineLimited(file, kExclusionEntryCapacity);
     ++ExclusionCount;
-  } while (ExclusionCount < MaxExclusions && !AtEndOfText(file));
+  } while (ExclusionCount < kMaxExclusions && !AtEndOfText(file));
   CloseText(file);
 }
 

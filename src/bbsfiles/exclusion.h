@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-constexpr int MaxExclusions = 1000;
+constexpr int kMaxExclusions = 1000;
 /// An entry is the first 8 characters of its line.
 constexpr size_t kExclusionEntryCapacity = 8;
 /// The list's file, looked up in the current directory.
 inline constexpr const char kExclusionFileName[] = "EXCLUDE.KVR";
 
 /// Entries 1 to ExclusionCount are ExclusionList[0] to [ExclusionCount - 1].
-extern std::array<std::string, MaxExclusions> ExclusionList;
+extern std::array<std::string, kMaxExclusions> ExclusionList;
 extern int16_t ExclusionCount;
 
 /// Fills the list from EXCLUDE.KVR in the current directory, if it opens.

@@ -92,7 +92,7 @@ TEST_F(ExclusionTest, AtMostAThousandEntries) {
     std::string text;
     for (int i = 1; i <= lines; ++i) text += "A" + std::to_string(i) + "\r\n";
     LoadFrom(text);
-    EXPECT_EQ(ExclusionCount, MaxExclusions);
+    EXPECT_EQ(ExclusionCount, kMaxExclusions);
     EXPECT_TRUE(IsExcluded("A1"));
     EXPECT_TRUE(IsExcluded("A1000"));
     EXPECT_FALSE(IsExcluded("A1001"));

@@ -11,7 +11,6 @@ namespace {
 
 constexpr size_t kConsoleNameLength = 8;
 constexpr size_t kTitleWidth = 48;
-constexpr size_t kDescriptionWidth = 45;
 constexpr int kProgressRow = 6;
 constexpr int kPlainColour = 9;
 constexpr int kPathColour = 11;
@@ -47,7 +46,7 @@ std::string TableRow(int number, const TopEntry& entry) {
   row += "|08]\xC4[|15";
   row += count;
   row += "|08]\xC4\xC4[|15";
-  row += FitToWidth(entry.Description, kDescriptionWidth);
+  row += FitToWidth(entry.Description, kDescriptionCapacity);
   row += "|08]";
   return row;
 }
@@ -67,14 +66,14 @@ void WriteBulletin() {
   const bool plainHeader = IsPlainHeaderSwitch(Parameter(2));
   TextFile file;
   CreateText(file, path);
-  WriteText(file, "~SC");
-  EndLine(file);
+  WriteFileText(file, "~SC");
+  EndFileLine(file);
   WriteHeader(file, plainHeader);
-  WriteText(file, TableTitleRow());
-  EndLine(file);
+  WriteFileText(file, TableTitleRow());
+  EndFileLine(file);
   for (int slot = 1; slot <= kTopSlots; ++slot) {
-    WriteText(file, TableRow(slot, TopTable[slot - 1]));
-    EndLine(file);
+    WriteFileText(file, TableRow(slot, TopTable[slot - 1]));
+    EndFileLine(file);
   }
   CloseText(file);
 

@@ -1,6 +1,6 @@
 #include "bulletin/bulletin.h"
 
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,7 @@ constexpr uint32_t kDrawRange = 21;
 int ChoosePanel() {
   bool flushed = false;
   for (;;) {
-    const uint32_t seed = ClockSeed();
-    RandomState = seed;
+    const uint32_t seed = Reseed();
     const uint32_t draw = RandomBelow(kDrawRange);
     if (draw >= kFirstPanel && draw <= kLastPanel) return static_cast<int>(draw);
     // The same reading would give the same draw: let the console show its
@@ -30,7 +29,7 @@ int ChoosePanel() {
 void WriteHeader(TextFile& file, bool plainHeader) {
   const std::vector<std::string> lines = plainHeader ? PlainFrameLines() : PanelLines(ChoosePanel());
   for (const std::string& line : lines) {
-    WriteText(file, line);
-    EndLine(file);
+    WriteFileText(file, line);
+    EndFileLine(file);
   }
 }

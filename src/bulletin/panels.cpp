@@ -167,8 +167,8 @@ std::string TitleBoxLine(const QuotationPanel& panel, int boxRow, const std::str
   if (boxRow == 0) {
     line += "\xDA" + std::string(kTitleBoxInside, '\xC4') + "\xBF";
   } else if (boxRow == 1) {
-    line += "\xB3" + std::string(panel.TitleLead) + " `07" + std::string(kHeaderTitle) + " " +
-            std::string(kHeaderVersion) + " `08\xB3";
+    line += "\xB3" + std::string(panel.TitleLead) + " `07" + std::string(kProgramTitle) + " " +
+            std::string(kProgramVersion) + " `08\xB3";
   } else {
     line += "\xC0" + std::string(kTitleBoxInside, '\xC4') + "\xD9";
   }
@@ -187,7 +187,7 @@ std::vector<std::string> PlainFrameLines() {
   const std::string lead = "`0F     `08";
   return {
       lead + "\xDA" + std::string(64, '\xC4') + "\xBF",
-      lead + "\xB3 `07" + std::string(kHeaderTitle) + " " + std::string(kHeaderVersion) + "  " +
+      lead + "\xB3 `07" + std::string(kProgramTitle) + " " + std::string(kProgramVersion) + "  " +
           std::string(kFrameCredit) + "`08 \xB3",
       lead + "\xC0" + std::string(64, '\xC4') + "\xD9",
       "`0F",

@@ -2,14 +2,13 @@
 // the fifteen quotation panels, kept as data and built into lines.
 #pragma once
 
+#include "platform/product.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-/// The program's title and version as the header shows them.
-inline constexpr std::string_view kHeaderTitle = "Kavro Top Download Listings";
-inline constexpr std::string_view kHeaderVersion = "v1.01";
 /// The maker's credit of the plain frame (27 characters).
 inline constexpr std::string_view kFrameCredit = "By a sysop, for the sysops.";
 /// The attribution shared by the panels that name no source (23 characters).

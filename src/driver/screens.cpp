@@ -1,6 +1,7 @@
 #include "driver/screens.h"
 
 #include "platform/console.h"
+#include "platform/product.h"
 #include "platform/variant.h"
 
 #include <cmath>
@@ -63,9 +64,9 @@ void ShowBanner() {
   WriteChar(static_cast<uint8_t>(kVertical));
   SetForeground(kLightCyan);
   WriteText(" ");
-  WriteText(kTitle);
+  WriteText(kProgramTitle);
   WriteText(" ");
-  WriteText(kVersion);
+  WriteText(kProgramVersion);
   MoveCursor(50, 2);
   WriteText(kBannerCredit);
   SetForeground(kBlue);
@@ -88,9 +89,9 @@ void ShowHelp() {
 void ShowVersion() {
   ClearScreen();
   WriteVersionLeadIn();
-  WriteText(kTitle);
+  WriteText(kProgramTitle);
   WriteText(" ");
-  WriteText(kVersion);
+  WriteText(kProgramVersion);
   WriteText(kAuthorCredit);
   EndLine();
   WriteText(kMakerNotice);

@@ -2,11 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-
-/// The program's title and version as every screen shows them.
-inline constexpr std::string_view kTitle = "Kavro Top Download Listings";
-inline constexpr std::string_view kVersion = "v1.01";
 
 /// Rows 1 to 3: the framed title; leaves the cursor at column 1 of row 4
 /// in foreground 1.

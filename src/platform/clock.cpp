@@ -48,7 +48,7 @@ uint32_t SeedFromTimeOfDay(const TimeOfDay& time) {
 
 uint32_t SeedFromMilliseconds(uint32_t milliseconds) { return milliseconds; }
 
-void Reseed() { RandomState = ClockSeed(); }
+uint32_t Reseed() { return RandomState = ClockSeed(); }
 
 uint32_t RandomBelow(uint32_t n) {
   RandomState = RandomState * 134775813u + 1u;

@@ -38,7 +38,7 @@ uint32_t SeedFromTimeOfDay(const TimeOfDay& time);
 uint32_t SeedFromMilliseconds(uint32_t milliseconds);
 /// The seed that this program takes from the clock now.
 uint32_t ClockSeed();
-/// RandomState := ClockSeed().
-void Reseed();
+/// RandomState := ClockSeed(); returns the seed.
+uint32_t Reseed();
 /// Advances the state to state * 134775813 + 1 and returns (state * n) / 2^32.
 uint32_t RandomBelow(uint32_t n);

@@ -2,17 +2,25 @@
 
 #include "platform/cp437.h"
 #include "platform/fatal.h"
-#include "platform/terminal.h"
 
 #include <cstring>
 
 uint8_t CurrentAttribute = 0x07;
 uint8_t NormalAttribute = 0x07;
-volatile int BreakPending = 0;
+volatile sig_atomic_t BreakPending = 0;
 
 namespace {
 
 ScreenModel TheScreen{{}, 1, 1};  // cursor home even before InitConsoleModel
+const ConsoleObserver* Observer = nullptr;
+
+void NoteCleared() {
+  if (Observer != nullptr) Observer->Cleared();
+}
+
+void NoteChanged() {
+  if (Observer != nullptr) Observer->Changed();
+}
 
 void FillRow(int row, uint8_t attribute) {
   for (ScreenCell& cell : TheScreen.Cells[row - 1]) cell = {' ', attribute};
@@ -41,30 +49,17 @@ void CheckBreak() {
 }
 
 void PutChar(uint8_t character) {
-  switch (character) {
-    case 7:
-      break;
-    case 8:
-      if (TheScreen.CursorColumn > 1) --TheScreen.CursorColumn;
-      break;
-    case 10:
-      LineFeed();
-      break;
-    case 13:
-      TheScreen.CursorColumn = 1;
-      break;
-    default:
-      TheScreen.Cells[TheScreen.CursorRow - 1][TheScreen.CursorColumn - 1] = {character, CurrentAttribute};
-      if (++TheScreen.CursorColumn > kScreenColumns) {
-        TheScreen.CursorColumn = 1;
-        LineFeed();
-      }
-  }
+  PutScreenByte(
+      character, TheScreen.CursorColumn,
+      [](uint8_t c) { TheScreen.Cells[TheScreen.CursorRow - 1][TheScreen.CursorColumn - 1] = {c, CurrentAttribute}; },
+      LineFeed);
 }
 
 }  // namespace
 
 const ScreenModel& Screen() { return TheScreen; }
+
+void SetConsoleObserver(const ConsoleObserver* observer) { Observer = observer; }
 
 void HonourBreak() { CheckBreak(); }
 
@@ -88,8 +83,8 @@ void ClearScreen() {
   for (int row = 1; row <= kScreenRows; ++row) FillRow(row, CurrentAttribute);
   TheScreen.CursorColumn = 1;
   TheScreen.CursorRow = 1;
-  NoteScreenCleared();
-  ConsoleChanged();
+  NoteCleared();
+  NoteChanged();
 }
 
 void MoveCursor(int column, int row) {
@@ -97,7 +92,7 @@ void MoveCursor(int column, int row) {
   if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;
   TheScreen.CursorColumn = column;
   TheScreen.CursorRow = row;
-  ConsoleChanged();
+  NoteChanged();
 }
 
 void SetForeground(int colour) {
@@ -113,32 +108,31 @@ void SetBackground(int colour) {
 void WriteChar(uint8_t character) {
   CheckBreak();
   PutChar(character);
-  ConsoleChanged();
+  NoteChanged();
 }
 
 void WriteText(std::string_view text) {
   CheckBreak();
   for (char c : text) PutChar(static_cast<uint8_t>(c));
-  ConsoleChanged();
+  NoteChanged();
 }
 
 void EndLine() {
   CheckBreak();
   PutChar(13);
   PutChar(10);
-  ConsoleChanged();
+  NoteChanged();
 }
 
 std::string ScreenTranscript(const ScreenModel& screen) {
-  auto blank = [](uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; };
   int lastRow = 0;
   for (int row = 1; row <= kScreenRows; ++row)
     for (const ScreenCell& cell : screen.Cells[row - 1])
-      if (!blank(cell.Character)) lastRow = row;
+      if (!IsBlankCell(cell)) lastRow = row;
   std::string text;
   for (int row = 1; row <= lastRow; ++row) {
     int width = kScreenColumns;
-    while (width > 0 && blank(screen.Cells[row - 1][width - 1].Character)) --width;
+    while (width > 0 && IsBlankCell(screen.Cells[row - 1][width - 1])) --width;
     for (int column = 1; column <= width; ++column) text += Cp437Glyph(screen.Cells[row - 1][column - 1].Character);
     text += '\n';
   }

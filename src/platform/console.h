@@ -2,6 +2,7 @@
 // a current attribute, and the host output that shows it to a person.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,34 @@ struct ScreenCell {
   uint8_t Character;
   uint8_t Attribute;
 };
+
+/// True for a cell that shows nothing but its background: a blank, 0x00 or
+/// 0xFF.
+constexpr bool IsBlankCell(const ScreenCell& cell) {
+  return cell.Character == ' ' || cell.Character == 0x00 || cell.Character == 0xFF;
+}
+
+/// Writes one byte as the PC's text screen does: 7 shows nothing, 8 steps
+/// back (not past column 1), 13 goes to column 1, 10 goes down a row through
+/// nextRow; every other byte becomes the cell at the cursor through putCell,
+/// and the cursor moves on a column, going down a row after column 80. The
+/// console model and the viewer's page differ only in what a new row is.
+template <typename PutCell, typename NextRow>
+void PutScreenByte(uint8_t byte, int& column, PutCell putCell, NextRow nextRow) {
+  switch (byte) {
+    case 7: return;
+    case 8:
+      if (column > 1) --column;
+      return;
+    case 10: nextRow(); return;
+    case 13: column = 1; return;
+  }
+  putCell(byte);
+  if (++column > kScreenColumns) {
+    column = 1;
+    nextRow();
+  }
+}
 
 /// The screen's cells and the cursor; columns and rows count from 1.
 struct ScreenModel {
@@ -52,6 +81,15 @@ void WriteText(std::string_view text);
 /// Bytes 13 and 10.
 void EndLine();
 
+/// What the host's output layer hears from the model.
+struct ConsoleObserver {
+  void (*Cleared)();  // the whole screen was cleared
+  void (*Changed)();  // a cell or the cursor changed
+};
+/// The observer told of every change to the model; none by default (tests
+/// read the model itself).
+void SetConsoleObserver(const ConsoleObserver* observer);
+
 /// Chooses how the model reaches the person: drawn live on a terminal, or a
 /// transcript on standard output when the program ends.
 void StartConsoleOutput();
@@ -61,11 +99,12 @@ void FlushConsole();
 void FinishConsoleOutput();
 
 /// The screen as UTF-8 text: rows 1 to the last non-blank row, trailing
-/// blanks removed, each row ended by LF; 0x00 and 0xFF show as blanks.
+/// blanks removed, each row ended by LF; blank cells (IsBlankCell) show as
+/// blanks.
 std::string ScreenTranscript(const ScreenModel& screen);
 
 /// Set by the break handler; the next console output then ends the run.
-extern volatile int BreakPending;
+extern volatile sig_atomic_t BreakPending;
 /// Ends the run now, as the next console output would, when a Ctrl-Break
 /// is pending (before a step that cannot be undone).
 void HonourBreak();

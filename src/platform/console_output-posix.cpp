@@ -43,26 +43,34 @@ void Paint() {
   LastPaint = NowMilliseconds();
 }
 
-}  // namespace
+void ScreenCleared() { Picture.Cleared = true; }
 
-void NoteScreenCleared() { Picture.Cleared = true; }
-
-void ConsoleChanged() {
-  if (Mode != OutputMode::Terminal) return;
+void ScreenChanged() {
   Dirty = true;
   if (NowMilliseconds() - LastPaint >= kPaintInterval) Paint();
 }
 
-void StartConsoleOutput() {
+constexpr ConsoleObserver kTerminalObserver{ScreenCleared, ScreenChanged};
+
+}  // namespace
+
+OutputKind StandardOutputKind() {
   const char* term = std::getenv("TERM");
   const bool dumb = term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
-  if (!isatty(STDOUT_FILENO) || dumb) {
+  if (!isatty(STDOUT_FILENO) || dumb) return OutputKind::Text;
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || *noColour == '\0' ? OutputKind::ColourTerminal : OutputKind::Terminal;
+}
+
+void StartConsoleOutput() {
+  const OutputKind kind = StandardOutputKind();
+  if (kind == OutputKind::Text) {
     Mode = OutputMode::Transcript;
     return;
   }
   Mode = OutputMode::Terminal;
-  const char* noColour = std::getenv("NO_COLOR");
-  Picture.Colour = noColour == nullptr || *noColour == '\0';
+  SetConsoleObserver(&kTerminalObserver);
+  Picture.Colour = kind == OutputKind::ColourTerminal;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     Picture.Columns = size.ws_col;

@@ -32,7 +32,7 @@ const char* CodeWords(int code) {
     case kPathNotFound: return "path not found";
     case kTooManyOpenFiles: return "too many open files";
     case kAccessDenied: return "access denied";
-    case kReadPastEnd: return "the file ends too soon";
+    case kDiskReadError: return "the file ends too soon";
     case kDiskWriteError: return "disk write error";
   }
   return "I/O error";

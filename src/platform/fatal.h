@@ -10,7 +10,8 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
-constexpr int kReadPastEnd = 100;
+/// Any failing read or close, a read past the end or a short one included.
+constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
 /// The status after Ctrl-Break.
 constexpr int kBreakStatus = 255;
@@ -29,7 +30,9 @@ enum class IoOperation : uint16_t {
   FinishText = 0x00A0,
 };
 
-/// Thrown to end the run with a status; only the run sequence catches it.
+/// Thrown to end the run with a status. The run sequence catches it to end
+/// the program; TryOpenText catches the one an open failure throws, which
+/// it turns into a false result.
 struct ProgramEnd {
   int Status;
 };

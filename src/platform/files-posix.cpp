@@ -74,8 +74,6 @@ int OpenExisting(std::string_view stored, IoOperation operation, std::string& ho
   return fd;
 }
 
-// Makes at least `need` bytes available in the buffer, unless the file ends
-// first; returns whether they are there.
 // Makes the buffer hold at least size bytes, keeping the unread ones at its start.
 void ReserveRecordBuffer(RecordFile& file, size_t size) {
   const size_t have = file.BufferEnd - file.BufferStart;
@@ -91,6 +89,8 @@ void ReserveRecordBuffer(RecordFile& file, size_t size) {
   file.BufferEnd = have;
 }
 
+// Makes at least `need` bytes available in the buffer, unless the file ends
+// first; returns whether they are there.
 bool FillRecordBuffer(RecordFile& file, size_t need) {
   size_t have = file.BufferEnd - file.BufferStart;
   if (have >= need) return true;
@@ -104,7 +104,7 @@ bool FillRecordBuffer(RecordFile& file, size_t need) {
                             static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(kReadPastEnd, IoOperation::ReadRecord, file.StoredPath, file.HostPath, errno);
+      Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, errno);
     }
     if (n == 0) return false;
     file.BufferEnd += static_cast<size_t>(n);
@@ -123,7 +123,7 @@ bool FillTextBuffer(TextFile& file) {
   for (;;) {
     const ssize_t n = read(file.Descriptor, file.Buffer.data(), file.Buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(kReadPastEnd, IoOperation::ReadText, file.StoredPath, file.HostPath, errno);
+    if (n < 0) Fail(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, errno);
     file.BufferStart = 0;
     file.BufferEnd = static_cast<size_t>(n);
     if (n == 0) file.SourceEnded = true;
@@ -150,7 +150,7 @@ void DiscardTemporary(TextFile& file) {
   SetActiveTemporary({});
 }
 
-std::string DirectoryOf(const std::string& path) {
+std::string ParentDirectory(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
@@ -183,7 +183,7 @@ void CloseFile(RecordFile& file) {
   if (file.Descriptor < 0) return;
   const int fd = file.Descriptor;
   file.Descriptor = -1;
-  if (close(fd) != 0) Fail(kReadPastEnd, IoOperation::CloseFile, file.StoredPath, file.HostPath, errno);
+  if (close(fd) != 0) Fail(kDiskReadError, IoOperation::CloseFile, file.StoredPath, file.HostPath, errno);
 }
 
 uint64_t RecordCount(const RecordFile& file) { return file.Length / file.RecordSize; }
@@ -196,7 +196,7 @@ void SeekRecord(RecordFile& file, uint64_t n) {
 
 std::span<const uint8_t> ReadRecord(RecordFile& file) {
   if (!FillRecordBuffer(file, file.RecordSize))
-    Fail(kReadPastEnd, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
+    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
   std::span<const uint8_t> record(file.Buffer.get() + file.BufferStart, file.RecordSize);
   Consume(file, file.RecordSize);
   return record;
@@ -204,7 +204,7 @@ std::span<const uint8_t> ReadRecord(RecordFile& file) {
 
 void ReadBlock(RecordFile& file, uint8_t* into, size_t n) {
   if (ReadBlockCounted(file, into, n) != n)
-    Fail(kReadPastEnd, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
+    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
 }
 
 size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n) {
@@ -290,7 +290,7 @@ void CreateText(TextFile& file, std::string_view path) {
 
   // The temporary name is cut where the bulletin's own name is close to the
   // longest that the directory takes.
-  const std::string directory = DirectoryOf(file.HostPath);
+  const std::string directory = ParentDirectory(file.HostPath);
   const std::string name = file.HostPath.substr(file.HostPath.rfind('/') + 1);
   std::string temporary = directory + "/." + name.substr(0, kTemporaryStemLength) + ".XXXXXX";
   // No signal may end the program between the file's creation and the note
@@ -311,7 +311,7 @@ void CreateText(TextFile& file, std::string_view path) {
   file.BufferStart = file.BufferEnd = 0;
 }
 
-void WriteText(TextFile& file, std::string_view text) {
+void WriteFileText(TextFile& file, std::string_view text) {
   while (!text.empty()) {
     if (file.BufferEnd == file.Buffer.size()) FlushText(file);
     const size_t n = std::min(text.size(), file.Buffer.size() - file.BufferEnd);
@@ -321,14 +321,14 @@ void WriteText(TextFile& file, std::string_view text) {
   }
 }
 
-void EndLine(TextFile& file) { WriteText(file, "\r\n"); }
+void EndFileLine(TextFile& file) { WriteFileText(file, "\r\n"); }
 
 void CloseText(TextFile& file) {
   if (file.Descriptor < 0) return;
   if (!file.Writing) {
     const int fd = file.Descriptor;
     file.Descriptor = -1;
-    if (close(fd) != 0) Fail(kReadPastEnd, IoOperation::CloseText, file.StoredPath, file.HostPath, errno);
+    if (close(fd) != 0) Fail(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, errno);
     return;
   }
   FlushText(file);

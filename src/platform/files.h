@@ -77,9 +77,9 @@ bool AtEndOfText(TextFile& file);
 /// the same directory, which CloseText renames over the path; until then an
 /// existing file of that name stays as it was.
 void CreateText(TextFile& file, std::string_view path);
-void WriteText(TextFile& file, std::string_view text);
+void WriteFileText(TextFile& file, std::string_view text);
 /// Bytes 13 and 10.
-void EndLine(TextFile& file);
+void EndFileLine(TextFile& file);
 /// Closes the file; a file being written is flushed, closed and renamed.
 void CloseText(TextFile& file);
 

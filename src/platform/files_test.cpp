@@ -92,7 +92,7 @@ TEST_F(RecordFiles, ReadsRecordsBlocksAndCountsWholeRecordsOnly) {
     ASSERT_EQ(record[0], i % 251) << i;
     ASSERT_EQ(record[92], i % 251) << i;
   }
-  EXPECT_EQ(FailureCode([&] { ReadRecord(file); }), kReadPastEnd);
+  EXPECT_EQ(FailureCode([&] { ReadRecord(file); }), kDiskReadError);
   CloseFile(file);
 
   RecordFile bytesFile;
@@ -105,7 +105,7 @@ TEST_F(RecordFiles, ReadsRecordsBlocksAndCountsWholeRecordsOnly) {
   SeekRecord(bytesFile, bytes.size() - 5);
   EXPECT_EQ(ReadBlockCounted(bytesFile, block, 20), 5u);    // the end is no failure here
   SeekRecord(bytesFile, bytes.size() - 5);
-  EXPECT_EQ(FailureCode([&] { ReadBlock(bytesFile, block, 13); }), kReadPastEnd);
+  EXPECT_EQ(FailureCode([&] { ReadBlock(bytesFile, block, 13); }), kDiskReadError);
   SeekRecord(bytesFile, 1ull << 62);                          // far past the end is no error...
   EXPECT_EQ(ReadBlockCounted(bytesFile, block, 13), 0u);     // ...and reads nothing
 }
@@ -149,8 +149,8 @@ TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {
   {
     TextFile file;
     CreateText(file, "BULL.ANS");
-    WriteText(file, "new");
-    EndLine(file);
+    WriteFileText(file, "new");
+    EndFileLine(file);
     EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "old");  // unchanged while written
     CloseText(file);
   }
@@ -161,7 +161,7 @@ TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {
   {
     TextFile abandoned;  // a run that ends before CloseText
     CreateText(abandoned, "BULL.ANS");
-    WriteText(abandoned, "half");
+    WriteFileText(abandoned, "half");
   }
   EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "new\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path), fs::directory_iterator()), 1)
@@ -170,7 +170,7 @@ TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {
     TextFile interrupted;  // Ctrl-Break while the new version is written
     InitConsoleModel();
     CreateText(interrupted, "BULL.ANS");
-    WriteText(interrupted, "broken");
+    WriteFileText(interrupted, "broken");
     BreakPending = 1;
     EXPECT_EQ(FailureCode([&] { CloseText(interrupted); }), kBreakStatus);
   }

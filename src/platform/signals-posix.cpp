@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 
+#include "platform/console.h"
 #include "platform/files.h"
 
 #include <signal.h>
@@ -15,6 +16,8 @@ void OnEndingSignal(int signalNumber) {
   raise(signalNumber);
 }
 
+void OnBreak(int) { BreakPending = 1; }
+
 }  // namespace
 
 void InstallCleanupHandler(int signalNumber) {
@@ -28,6 +31,15 @@ void InstallCleanupHandler(int signalNumber) {
 }
 
 void InstallTerminationHandlers() {
+  signal(SIGXFSZ, SIG_IGN);
   InstallCleanupHandler(SIGTERM);
   InstallCleanupHandler(SIGHUP);
+}
+
+void InstallBreakFlagHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnBreak;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
 }

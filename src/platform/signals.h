@@ -7,5 +7,10 @@
 void InstallCleanupHandler(int signalNumber);
 
 /// The cleanup handler for the signals that end both programs: SIGTERM and
-/// SIGHUP.
+/// SIGHUP. A file grown past its size limit fails the write (and the run)
+/// rather than ending the program half-way through the bulletin.
 void InstallTerminationHandlers();
+
+/// Ctrl-C sets BreakPending instead of ending the program (kavro's
+/// Ctrl-Break); the next console output then ends the run.
+void InstallBreakFlagHandler();

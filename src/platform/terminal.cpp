@@ -4,21 +4,14 @@
 
 #include <algorithm>
 
-namespace {
-
-// The PC numbers its colours blue-green-red; ECMA-48 red-green-blue.
-constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-}  // namespace
-
 std::string AttributeSequence(uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   std::string sgr = "\x1b[0;";
   if (attribute & 0x80) sgr += "5;";
-  sgr += std::to_string(foreground < 8 ? 30 + kTerminalColour[foreground] : 90 + kTerminalColour[foreground - 8]);
+  sgr += std::to_string(foreground < 8 ? 30 + kPcToAnsiColour[foreground] : 90 + kPcToAnsiColour[foreground - 8]);
   sgr += ';';
-  sgr += std::to_string(40 + kTerminalColour[background]);
+  sgr += std::to_string(40 + kPcToAnsiColour[background]);
   sgr += 'm';
   return sgr;
 }

@@ -24,6 +24,13 @@ std::string RenderScreenUpdate(TerminalPicture& picture, const ScreenModel& now)
 /// the terminal's, blink as SGR 5).
 std::string AttributeSequence(uint8_t attribute);
 
-/// Called by the model: the screen was cleared, or something changed.
-void NoteScreenCleared();
-void ConsoleChanged();
+/// The terminal colour (ECMA-48 order: red, green, blue bits) of each of the
+/// PC's eight base colours (PC order: blue, green, red bits).
+inline constexpr int kPcToAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+/// What standard output can show: plain text (not a terminal, or one whose
+/// TERM is unset, empty or "dumb", so it cannot place the cursor), a
+/// terminal without colours (NO_COLOR set and not empty), or one in colour.
+enum class OutputKind { Text, Terminal, ColourTerminal };
+/// Asks the host about standard output and the environment.
+OutputKind StandardOutputKind();

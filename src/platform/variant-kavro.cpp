@@ -3,16 +3,9 @@
 #include "platform/variant.h"
 
 #include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/signals.h"
 
-#include <csignal>
 #include <cstdio>
-
-namespace {
-
-void OnBreak(int) { BreakPending = 1; }
-
-}  // namespace
 
 std::string_view ProgramName() { return "kavro"; }
 
@@ -25,10 +18,4 @@ void ReportRuntimeError(const IoFailure& failure) {
   std::fflush(stdout);
 }
 
-void InstallBreakHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnBreak;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-}
+void InstallBreakHandler() { InstallBreakFlagHandler(); }

@@ -3,7 +3,7 @@
 #include "bbsfiles/exclusion.h"
 #include "bbsfiles/paths.h"
 #include "bbsfiles/records.h"
-#include "driver/colour_code.h"
+#include "bbsfiles/colour_codes.h"
 #include "platform/console.h"
 #include "ranking/top_table.h"
 

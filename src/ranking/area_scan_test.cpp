@@ -2,7 +2,7 @@
 
 #include "bbsfiles/exclusion.h"
 #include "bbsfiles/records.h"
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "ranking/description_lookup.h"

@@ -2,7 +2,7 @@
 
 #include "bbsfiles/exclusion.h"
 #include "bbsfiles/records.h"
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "ranking/area_scan.h"
@@ -147,7 +147,7 @@ TEST_F(LookupTest, Failures) {
     SCOPED_TRACE(c.What);
     BoardFile file = Target("abc");
     file.DescriptionOffset = c.Offset;
-    EXPECT_EQ(Lookup(file), kReadPastEnd);
+    EXPECT_EQ(Lookup(file), kDiskReadError);
   }
 }
 

@@ -24,7 +24,11 @@ extern std::array<TopEntry, kTopSlots> TopTable;
 
 /// Makes every slot an empty entry.
 void ClearTopTable();
-/// Enters the record where the placement rule puts it, or nowhere.
+/// Enters the record where the placement rule puts it, or nowhere. Only
+/// Downloads decides; a record whose count equals a held one goes directly
+/// below the highest entry of that count, not below the last of them, so
+/// equal counts met as A, B, C stand A, C, B. This is the board's own rule:
+/// callers compare bulletins with it, keep it.
 void PlaceRecord(const FileRecord& record, int32_t area);
 /// The same for a record still in the file's buffer; its bytes are copied
 /// only when it enters the table.

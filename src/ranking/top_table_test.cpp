@@ -1,6 +1,6 @@
 #include "ranking/top_table.h"
 
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
 #include "viewer/ansi_art.h"
 
-namespace {
+#include "platform/terminal.h"
 
-// The PC numbers its colours blue-green-red; ECMA-48 red-green-blue.
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+namespace {
 
 constexpr uint8_t kBrightBit = 0x08;
 constexpr uint8_t kBlinkBit = 0x80;
@@ -23,9 +22,9 @@ std::string ArtAttribute(uint8_t attribute) {
   std::string sgr = "\x1b[0;";
   if (attribute & kBrightBit) sgr += "1;";
   if (attribute & kBlinkBit) sgr += "5;";
-  sgr += std::to_string(30 + kAnsiColour[attribute & 0x07]);
+  sgr += std::to_string(30 + kPcToAnsiColour[attribute & 0x07]);
   sgr += ';';
-  sgr += std::to_string(40 + kAnsiColour[(attribute >> 4) & 0x07]);
+  sgr += std::to_string(40 + kPcToAnsiColour[(attribute >> 4) & 0x07]);
   sgr += 'm';
   return sgr;
 }

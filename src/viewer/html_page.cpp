@@ -13,7 +13,6 @@ constexpr const char* kPcColours[16] = {
     "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF",
 };
 
-constexpr uint8_t kBackgroundBits = 0x70;
 constexpr uint8_t kBlinkBit = 0x80;
 
 std::string ClassName(uint8_t attribute) {
@@ -71,12 +70,6 @@ std::string TitleText(std::string_view name) {
   return text;
 }
 
-int ShownWidth(const PageRow& row) {
-  int width = kScreenColumns;
-  while (width > 0 && IsBlankCell(row[width - 1]) && (row[width - 1].Attribute & kBackgroundBits) == 0) --width;
-  return width;
-}
-
 // Black backgrounds are the page's own: painting them again would cover the
 // descenders of the row above, since the rows are set solid for the block art.
 std::string StyleRule(uint8_t attribute) {
@@ -92,7 +85,7 @@ std::string PageHtml(const BulletinPage& page, std::string_view title) {
   std::string body;
   std::bitset<256> used;
   for (const PageRow& row : page.Rows) {
-    const int width = ShownWidth(row);
+    const int width = ShownWidth(row, true);
     for (int column = 0; column < width;) {
       const uint8_t attribute = row[column].Attribute;
       used.set(attribute);

@@ -1,6 +1,6 @@
 #include "viewer/page.h"
 
-#include "driver/colour_code.h"
+#include "bbsfiles/colour_codes.h"
 
 namespace {
 
@@ -10,27 +10,15 @@ constexpr ScreenCell kEmptyCell = {' ', kPageStartAttribute};
 
 void PutPageChar(void* context, uint8_t character, uint8_t attribute) {
   BulletinPage& page = *static_cast<BulletinPage*>(context);
-  switch (character) {
-    case 7:
-      return;
-    case 8:
-      if (page.CursorColumn > 1) --page.CursorColumn;
-      return;
-    case 10:
-      ++page.CursorRow;
-      return;
-    case 13:
-      page.CursorColumn = 1;
-      return;
-  }
-  PageRow empty;
-  empty.fill(kEmptyCell);
-  while (static_cast<int>(page.Rows.size()) < page.CursorRow) page.Rows.push_back(empty);
-  page.Rows[page.CursorRow - 1][page.CursorColumn - 1] = {character, attribute};
-  if (++page.CursorColumn > kScreenColumns) {
-    page.CursorColumn = 1;
-    ++page.CursorRow;
-  }
+  PutScreenByte(
+      character, page.CursorColumn,
+      [&](uint8_t c) {
+        PageRow empty;
+        empty.fill(kEmptyCell);
+        while (static_cast<int>(page.Rows.size()) < page.CursorRow) page.Rows.push_back(empty);
+        page.Rows[page.CursorRow - 1][page.CursorColumn - 1] = {c, attribute};
+      },
+      [&] { ++page.CursorRow; });
 }
 
 void ClearPage(BulletinPage& page) {
@@ -68,6 +56,10 @@ BulletinPage ReadBulletinPage(std::string_view bytes) {
   return page;
 }
 
-bool IsBlankCell(const ScreenCell& cell) {
-  return cell.Character == ' ' || cell.Character == 0x00 || cell.Character == 0xFF;
+int ShownWidth(const PageRow& row, bool keepBackgrounds) {
+  int width = kScreenColumns;
+  while (width > 0 && IsBlankCell(row[width - 1]) &&
+         (!keepBackgrounds || (row[width - 1].Attribute & kBackgroundBits) == 0))
+    --width;
+  return width;
 }

@@ -34,6 +34,10 @@ struct BulletinPage {
 /// is a cell showing its glyph.
 BulletinPage ReadBulletinPage(std::string_view bytes);
 
-/// True for a cell that shows nothing but its background: a blank, 0x00 or
-/// 0xFF.
-bool IsBlankCell(const ScreenCell& cell);
+/// The background bits of an attribute.
+constexpr uint8_t kBackgroundBits = 0x70;
+
+/// How many cells of the row are shown: blank cells at its end are left
+/// out, except, with keepBackgrounds, those on a background other than
+/// black, which show as coloured space.
+int ShownWidth(const PageRow& row, bool keepBackgrounds);

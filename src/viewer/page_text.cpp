@@ -5,16 +5,7 @@
 
 namespace {
 
-constexpr uint8_t kBackgroundBits = 0x70;
 constexpr std::string_view kResetAttributes = "\x1b[0m";
-
-// How many cells of the row are shown: trailing cells that show nothing go.
-int ShownWidth(const PageRow& row, bool colour) {
-  int width = kScreenColumns;
-  while (width > 0 && IsBlankCell(row[width - 1]) && (!colour || (row[width - 1].Attribute & kBackgroundBits) == 0))
-    --width;
-  return width;
-}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "sample_board.h"
 
-#include "fixtures/board_writer.h"
+#include "bbsfiles/board_writer.h"
 #include "sample_random.h"
 
 #include <algorithm>
@@ -201,9 +201,9 @@ BoardArea AreaOf(const AreaTopic& topic, uint32_t round, bool lowerCasePath) {
 }
 
 uint16_t DrawDownloads(SampleRandom& random) {
-  const uint32_t draw = RandomBelow(random, kBandDraws);
+  const uint32_t draw = SampleBelow(random, kBandDraws);
   for (const DownloadBand& band : kDownloadBands)
-    if (draw < band.Below) return static_cast<uint16_t>(band.Low + RandomBelow(random, band.Span));
+    if (draw < band.Below) return static_cast<uint16_t>(band.Low + SampleBelow(random, band.Span));
   return 0;
 }
 
@@ -220,16 +220,16 @@ BoardFile FileOf(uint64_t number, SampleRandom& random) {
 
   BoardFile file;
   file.FileName = base + digits + "." + stem.Extension;
-  if (RandomBelow(random, kEmptyDescriptionOneIn) != 0) {
+  if (SampleBelow(random, kEmptyDescriptionOneIn) != 0) {
     file.Description = std::string(stem.About) + " " + VersionText(version);
-    uint32_t draw = RandomBelow(random, 100);
+    uint32_t draw = SampleBelow(random, 100);
     size_t lines = 1;
     for (uint32_t weight : kLineCountWeights) {
       if (draw < weight) break;
       draw -= weight;
       ++lines;
     }
-    size_t line = RandomBelow(random, static_cast<uint32_t>(std::size(kFurtherLines)));
+    size_t line = SampleBelow(random, static_cast<uint32_t>(std::size(kFurtherLines)));
     for (size_t i = 1; i < lines; ++i, line = (line + 1) % std::size(kFurtherLines))
       file.Description += std::string("\r") + kFurtherLines[line];
   }
@@ -280,7 +280,7 @@ std::map<uint64_t, uint16_t> PlanHits(const std::vector<AreaPlan>& plans, uint64
   std::map<uint64_t, uint16_t> hits;
   SampleRandom random = RandomFor(seed, kHitsPart);
   auto place = [&](const AreaPlan& plan, uint16_t count) {
-    uint32_t index = RandomBelow(random, plan.FileCount);
+    uint32_t index = SampleBelow(random, plan.FileCount);
     for (uint32_t tries = 0; tries < plan.FileCount; ++tries, index = (index + 1) % plan.FileCount)
       if (hits.emplace(plan.FirstFile + index, count).second) return;
   };

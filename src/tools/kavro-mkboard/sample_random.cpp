@@ -21,7 +21,7 @@ uint64_t NextRandom(SampleRandom& random) {
   return Mixed(random.State);
 }
 
-uint32_t RandomBelow(SampleRandom& random, uint32_t bound) {
+uint32_t SampleBelow(SampleRandom& random, uint32_t bound) {
   // Multiply-shift: uniform enough for a sample board and the same everywhere.
   return static_cast<uint32_t>(((NextRandom(random) >> 32) * bound) >> 32);
 }

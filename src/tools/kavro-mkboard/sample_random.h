@@ -15,4 +15,4 @@ SampleRandom RandomFor(uint64_t seed, uint64_t part);
 /// The next 64 random bits.
 uint64_t NextRandom(SampleRandom& random);
 /// A number from 0 to bound - 1 (bound at least 1).
-uint32_t RandomBelow(SampleRandom& random, uint32_t bound);
+uint32_t SampleBelow(SampleRandom& random, uint32_t bound);

@@ -1,6 +1,8 @@
 // kavro-view: shows a bulletin as the board shows it to a caller, on the
 // terminal, and writes it as a web page and as a picture.
 #include "png_picture.h"
+#include "platform/product.h"
+#include "platform/terminal.h"
 #include "viewer/ansi_art.h"
 #include "viewer/html_page.h"
 #include "viewer/output_file.h"
@@ -16,10 +18,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#ifndef KAVRO_VIEW_VERSION
-#define KAVRO_VIEW_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -90,15 +88,6 @@ std::string ParseCommandLine(int argc, char** argv, ViewRequest& request) {
   return {};
 }
 
-// Colour on a terminal that can show it, unless NO_COLOR asks for none.
-bool OutputIsColourTerminal() {
-  if (!isatty(STDOUT_FILENO)) return false;
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
-  const char* noColour = std::getenv("NO_COLOR");
-  return noColour == nullptr || *noColour == '\0';
-}
-
 std::string BaseName(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -127,7 +116,7 @@ int main(int argc, char** argv) {
     return kStatusDone;
   }
   if (request.Version) {
-    std::printf("kavro-view %s\n", KAVRO_VIEW_VERSION);
+    std::printf("kavro-view %.*s\n", static_cast<int>(kVersionNumber.size()), kVersionNumber.data());
     return kStatusDone;
   }
 
@@ -139,7 +128,7 @@ int main(int argc, char** argv) {
   }
   const BulletinPage page = ReadBulletinPage(bytes);
 
-  const std::string text = PageTerminalText(page, OutputIsColourTerminal());
+  const std::string text = PageTerminalText(page, StandardOutputKind() == OutputKind::ColourTerminal);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 

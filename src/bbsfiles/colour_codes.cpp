@@ -1,4 +1,4 @@
-#include "driver/colour_code.h"
+#include "bbsfiles/colour_codes.h"
 
 #include "platform/console.h"
 
