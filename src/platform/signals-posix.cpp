@@ -36,6 +36,8 @@ void InstallTerminationHandlers() {
   InstallCleanupHandler(SIGHUP);
 }
 
+void HonourSignals() { HonourBreak(); }
+
 void InstallBreakFlagHandler() {
   struct sigaction action {};
   action.sa_handler = OnBreak;

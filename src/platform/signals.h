@@ -11,6 +11,11 @@ void InstallCleanupHandler(int signalNumber);
 /// rather than ending the program half-way through the bulletin.
 void InstallTerminationHandlers();
 
+/// Ends the run through the normal path (EndProgram) when a signal that
+/// ends the program has been recorded, or a Ctrl-Break is pending; else
+/// returns. Called where a system call was interrupted and at safe points.
+void HonourSignals();
+
 /// Ctrl-C sets BreakPending instead of ending the program (kavro's
 /// Ctrl-Break); the next console output then ends the run.
 void InstallBreakFlagHandler();

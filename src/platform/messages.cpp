@@ -1,0 +1,57 @@
+#include "platform/messages.h"
+
+#include "platform/cp437.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+void AppendEscaped(std::string& text, uint8_t byte) {
+  char code[5];
+  std::snprintf(code, sizeof code, "\\x%02X", byte);
+  text += code;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of text, 0 if none.
+size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(0);
+  const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (length == 0 || length > text.size() || (length == 2 && lead < 0xC2) || (length == 4 && lead > 0xF4)) return 0;
+  for (size_t i = 1; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string ShownStoredText(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F)
+      AppendEscaped(shown, byte);
+    else
+      shown += Cp437Glyph(byte);
+  }
+  return shown;
+}
+
+std::string ShownHostPath(std::string_view path) {
+  std::string shown;
+  for (size_t i = 0; i < path.size();) {
+    const uint8_t byte = static_cast<uint8_t>(path[i]);
+    const size_t length = Utf8SequenceLength(path.substr(i));
+    const bool c1 = length == 2 && byte == 0xC2 && static_cast<uint8_t>(path[i + 1]) < 0xA0;
+    if (length == 0 || byte < 0x20 || byte == 0x7F || c1) {
+      const size_t bytes = c1 ? 2 : 1;
+      for (size_t k = 0; k < bytes; ++k) AppendEscaped(shown, static_cast<uint8_t>(path[i + k]));
+      i += bytes;
+    } else {
+      shown.append(path.substr(i, length));
+      i += length;
+    }
+  }
+  return shown;
+}
