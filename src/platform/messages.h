@@ -9,6 +9,8 @@
 /// it: each byte as its glyph in UTF-8, except control bytes (below 0x20 and
 /// 0x7F), which are written as \xNN.
 std::string ShownStoredText(std::string_view text);
+/// Length of the well-formed UTF-8 sequence at the start of text; 0 if none.
+size_t Utf8SequenceLength(std::string_view text);
 /// A host path: kept where it is valid UTF-8; every byte below 0x20, 0x7F,
 /// every C1 control (U+0080 to U+009F) and every byte that is not part of
 /// valid UTF-8 is written as \xNN.

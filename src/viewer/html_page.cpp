@@ -1,6 +1,7 @@
 #include "viewer/html_page.h"
 
 #include "platform/cp437.h"
+#include "platform/messages.h"
 
 #include <bitset>
 #include <cstdio>
@@ -32,17 +33,6 @@ void AppendEscaped(std::string& html, std::string_view text) {
       default: html += c;
     }
   }
-}
-
-// Length of the well-formed UTF-8 sequence at the start of text, 0 if none.
-size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(0);
-  size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || length > text.size() || (length == 2 && lead < 0xC2) || (length == 4 && lead > 0xF4)) return 0;
-  for (size_t i = 1; i < length; ++i)
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  return length;
 }
 
 // The page's title from a file name: a name in UTF-8 stays as it is, any
