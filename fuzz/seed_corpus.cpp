@@ -48,9 +48,8 @@ std::string BoardInput(const Board& board, const std::string& commandLine) {
 }
 
 void WriteRunSeeds(const fs::path& directory) {
-  const Board plain = TwoAreaBoard(
-      {File("MOONBASE.ZIP", 300, "Moon base door game\rSecond line"), File("READ.ME", 12, "Read this first")},
-      {File("OFFLINE.ZIP", 40000, "An offline mail reader"), File("NOTES.TXT", 1, "")});
+  const Board small = SmallBoard();
+  const Board plain = TwoAreaBoard(small.Areas[0].Files, small.Areas[1].Files);
   WriteSeed(directory, "plain-header", BoardInput(plain, "TOPDL /A"));
   WriteSeed(directory, "panel", BoardInput(plain, "topdl"));
 

@@ -13,6 +13,8 @@
 inline constexpr std::string_view kFrameCredit = "By a sysop, for the sysops.";
 /// The attribution shared by the panels that name no source (23 characters).
 inline constexpr std::string_view kSharedAttribution = "The Sysop of Node Three";
+// The frame's right bar stands under its corners only with a credit of 27.
+static_assert(kFrameCredit.size() == 27 && kSharedAttribution.size() == 23);
 
 /// The emblem's rows; the right-hand content of each row follows its art.
 constexpr int kEmblemRows = 9;

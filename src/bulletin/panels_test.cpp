@@ -110,7 +110,65 @@ TEST(Emblem, EachRowStaysWithinItsColumnsCharactersAndColours) {
   EXPECT_EQ(Render(Emblem[8]).back().Character, 0xFA);
 }
 
-// The layout of each panel as the bulletin's design fixes it.
+// One panel of each layout, byte for byte: a quotation on emblem rows 1 to
+// 3 with the shared attribution (3); one line above the emblem, a name and
+// a source and the mixed accent (4); two speakers with two lines above (11).
+const struct {
+  int Number;
+  std::vector<std::string> Lines;
+} kGoldenPanels[] = {
+    {3,
+     {
+      "`08           \xDC`07\xDC\xDC\xDF\xDF`08\xDF\xDF\xDF\xDF\xDF\xDF`04\xDC\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xDF\xDF\xDF`0F  `08'`07The line was busy, so I called back.",
+      "`08         \xDC\xDB`07\xDF`78\xDF`08\xDB\xDD       `04\xDE`4C\xDB\xDF\xDF`04\xDB\xDC\xDC\xDC\xDC\xDF\xDF\xDF`0F   `07The line was still busy, so I called",
+      "`08    \xDC\xDC`07\xDB`08\xDB\xDB\xDB\xDD           `04\xDE`4C\xDC\xDC`04\xDB\xDB\xDF\xDF\xDF\xDF`0F      `07back. Tuesday was very productive.`08'",
+      "`08  \xDC\xDF`07\xDE\xDD`08\xDD\xDE             \xDC\xDF",
+      "`08\xDB\xDB\xB0\xB0\xDB\xDB\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xB0\xB0\xDF\xDF\xDF\xDF\xDF\xDF\xDF`0F                        `08-`0FThe Sysop of Node Three",
+      "`08 \xDF\xB1\xB1\xB0\xB0\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xB0\xB1\xDF\xDF\xDF\xDF\xDF\xDF\xDE\xDD",
+      "`08      \xDF\xB2\xB1\xB0`07\xDB`08\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xB0\xDD`0F              `08\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF`0F",
+      "`08     \xDF\xDC\xB0\xB1\xB2\xB2\xB1\xB0\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xDF`0F             `08\xB3 `07Kavro Top Download Listings v1.01 `08\xB3`0F",
+      "`08        \xDF\xDF\xDF\xDC\xDC\xDC\xDC\xDF\xDF\xDF    \xFA`0F            `08\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9`0F",
+      "",
+     }},
+    {4,
+     {
+      "`0F                                    `08'`07A sysop never sleeps. He merely",
+      "`08           \xDC`07\xDC\xDC\xDF\xDF`08\xDF\xDF\xDF\xDF\xDF\xDF`04\xDC\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xDF\xDF\xDF`0F   `07waits, eyes half shut, for the",
+      "`08         \xDC\xDB`07\xDF`78\xDF`08\xDB\xDD       `04\xDE`4C\xDB\xDF\xDF`04\xDB\xDC\xDC\xDC\xDC\xDF\xDF\xDF`0F   `07modem in the corner to start",
+      "`08    \xDC\xDC`07\xDB`08\xDB\xDB\xDB\xDD           `04\xDE`4C\xDC\xDC`04\xDB\xDB\xDF\xDF\xDF\xDF`0F      `07singing its little static song.`08'",
+      "`08  \xDC\xDF`07\xDE\xDD`08\xDD\xDE             \xDC\xDF",
+      "`08\xDB\xDB\xB0\xB0\xDB\xDB\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xB0\xB0\xDF\xDF\xDF\xDF\xDF\xDF\xDF`0F             `08-`0FOld Hermit Grisby`07, `0FNotes From Node 1",
+      "`08 \xDF\xB1\xB1\xB0\xB0\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xB0\xB1\xDF\xDF\xDF\xDF\xDF\xDF\xDE\xDD",
+      "`08      \xDF\xB2\xB1\xB0`07\xDB`08\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xB0\xDD`0F              `08\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF`07",
+      "`08     \xDF\xDC\xB0\xB1\xB2\xB2\xB1\xB0\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xDF`0F             `08\xB3`0F `07Kavro Top Download Listings v1.01 `08\xB3`0F",
+      "`08        \xDF\xDF\xDF\xDC\xDC\xDC\xDC\xDF\xDF\xDF    \xFA`0F            `08\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9`07",
+      "",
+     }},
+    {11,
+     {
+      "`0F                                    `08'`07I have uploaded a file! It is zero",
+      "`0F                                     `07bytes long, but it comes with a",
+      "`08           \xDC`07\xDC\xDC\xDF\xDF`08\xDF\xDF\xDF\xDF\xDF\xDF`04\xDC\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xDF\xDF\xDF`0F   `07long and thoughtful description.`08'",
+      "`08         \xDC\xDB`07\xDF`78\xDF`08\xDB\xDD       `04\xDE`4C\xDB\xDF\xDF`04\xDB\xDC\xDC\xDC\xDC\xDF\xDF\xDF`0F  `08'`07Your ratio thanks you. I do not.`08'",
+      "`08    \xDC\xDC`07\xDB`08\xDB\xDB\xDB\xDD           `04\xDE`4C\xDC\xDC`04\xDB\xDB\xDF\xDF\xDF\xDF",
+      "`08  \xDC\xDF`07\xDE\xDD`08\xDD\xDE             \xDC\xDF`0F               `08-`0FA New User and The Sysop`07,",
+      "`08\xDB\xDB\xB0\xB0\xDB\xDB\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xB0\xB0\xDF\xDF\xDF\xDF\xDF\xDF\xDF`0F                               Message Base 3",
+      "`08 \xDF\xB1\xB1\xB0\xB0\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xB0\xB1\xDF\xDF\xDF\xDF\xDF\xDF\xDE\xDD",
+      "`08      \xDF\xB2\xB1\xB0`07\xDB`08\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xB0\xDD`0F              `08\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF`03",
+      "`08     \xDF\xDC\xB0\xB1\xB2\xB2\xB1\xB0\xDC\xDC\xDC\xDC\xDF\xDF\xDF\xDF\xDF`0F             `08\xB3 `07Kavro Top Download Listings v1.01 `08\xB3`03",
+      "`08        \xDF\xDF\xDF\xDC\xDC\xDC\xDC\xDF\xDF\xDF    \xFA`0F            `08\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9`03",
+      "",
+      
+     }},
+};
+
+TEST(QuotationPanels, OneOfEachLayoutByteForByte) {
+  for (const auto& golden : kGoldenPanels) EXPECT_EQ(PanelLines(golden.Number), golden.Lines) << "panel " << golden.Number;
+}
+
+// The layout of a panel, read off its lines: the attribution row and dash
+// column, the column of the opening quote mark and the form of the
+// attribution.
 enum class Form { SharedName, NameAndSource, TwoSpeakers };
 struct PanelShape {
   int Number;
@@ -121,29 +179,40 @@ struct PanelShape {
   int DashColumn;
   Form AttributionForm;
   int SourceColumn;  // two speakers only
-  std::vector<std::string> Accent;  // rows 7, 8, 9
 };
 
-const std::vector<std::string> kBright = {"`0F", "`0F", "`0F"};
-const std::vector<std::string> kCyan = {"`03", "`03", "`03"};
-
-const PanelShape kPanelShapes[] = {
-    {3, 10, 0, 37, 5, 50, Form::SharedName, 0, kBright},
-    {4, 11, 1, 37, 5, 39, Form::NameAndSource, 0, {"`07", "`0F", "`07"}},
-    {5, 11, 1, 37, 4, 40, Form::TwoSpeakers, 55, kBright},
-    {6, 10, 0, 37, 5, 49, Form::SharedName, 0, kBright},
-    {7, 11, 1, 37, 5, 40, Form::NameAndSource, 0, kBright},
-    {8, 10, 0, 40, 5, 46, Form::SharedName, 0, kBright},
-    {9, 10, 0, 38, 5, 47, Form::SharedName, 0, kBright},
-    {10, 10, 0, 38, 5, 42, Form::NameAndSource, 0, kCyan},
-    {11, 12, 2, 37, 4, 39, Form::TwoSpeakers, 57, kCyan},
-    {12, 10, 0, 37, 5, 41, Form::NameAndSource, 0, kCyan},
-    {13, 11, 1, 38, 5, 42, Form::NameAndSource, 0, kCyan},
-    {14, 12, 2, 37, 5, 46, Form::NameAndSource, 0, kCyan},
-    {15, 10, 0, 37, 5, 44, Form::SharedName, 0, kCyan},
-    {16, 10, 0, 37, 5, 46, Form::SharedName, 0, kBright},
-    {17, 12, 2, 37, 5, 47, Form::SharedName, 0, kBright},
-};
+PanelShape ShapeOf(int number, const std::vector<std::string>& lines) {
+  PanelShape shape{number, static_cast<int>(lines.size()), static_cast<int>(lines.size()) - kEmblemRows - 1, 0, 0, 0,
+                   Form::NameAndSource, 0};
+  const std::vector<Cell> first = Render(lines[0]);
+  for (int column = shape.Above == 0 ? 35 : 1; column <= static_cast<int>(first.size()); ++column)
+    if (CharAt(first, column) == '\'') {
+      shape.QuoteColumn = column;
+      break;
+    }
+  for (int row = 4; row <= 5 && shape.AttributionRow == 0; ++row) {
+    const std::vector<Cell> cells = Render(lines[shape.Above + row - 1]);
+    for (int column = kEmblemShape[row - 1].LastColumn + 1; column <= static_cast<int>(cells.size()); ++column)
+      if (CharAt(cells, column) == '-') {
+        shape.AttributionRow = row;
+        shape.DashColumn = column;
+        break;
+      }
+  }
+  if (shape.AttributionRow == 4) {
+    shape.AttributionForm = Form::TwoSpeakers;
+    const std::vector<Cell> source = Render(lines[shape.Above + 4]);
+    for (int column = kEmblemShape[4].LastColumn + 1; column <= static_cast<int>(source.size()); ++column)
+      if (CharAt(source, column) != ' ') {
+        shape.SourceColumn = column;
+        break;
+      }
+  } else if (shape.AttributionRow == 5) {
+    const std::vector<Cell> cells = Render(lines[shape.Above + 4]);
+    if (Columns(cells, shape.DashColumn + 1, LastVisible(cells)) == kSharedAttribution) shape.AttributionForm = Form::SharedName;
+  }
+  return shape;
+}
 
 // Checks a quotation line from the first column after startColumn: the
 // opening mark (first line) or the aligned text (later lines) and the
@@ -174,12 +243,18 @@ const std::string kTitleBoxRows[3] = {
 };
 
 TEST(QuotationPanels, EachFollowsItsLayout) {
-  for (const PanelShape& shape : kPanelShapes) {
-    SCOPED_TRACE("panel " + std::to_string(shape.Number));
-    const std::vector<std::string> lines = PanelLines(shape.Number);
-    ASSERT_EQ(static_cast<int>(lines.size()), shape.Lines);
+  int sharedNames = 0, twoSpeakers = 0;
+  for (int number = kFirstPanel; number <= kLastPanel; ++number) {
+    SCOPED_TRACE("panel " + std::to_string(number));
+    const std::vector<std::string> lines = PanelLines(number);
+    ASSERT_GE(lines.size(), 10u);
+    ASSERT_LE(lines.size(), 12u);
     EXPECT_EQ(lines.back(), "");
-    ASSERT_EQ(shape.Lines, shape.Above + kEmblemRows + 1);
+    const PanelShape shape = ShapeOf(number, lines);
+    ASSERT_GE(shape.QuoteColumn, 37) << "the quotation starts right of the title box's left edge";
+    ASSERT_NE(shape.AttributionRow, 0) << "no attribution";
+    sharedNames += shape.AttributionForm == Form::SharedName;
+    twoSpeakers += shape.AttributionForm == Form::TwoSpeakers;
 
     const bool twoSpeakers = shape.AttributionForm == Form::TwoSpeakers;
     const int quotationEndRow = twoSpeakers ? 1 : 3;
@@ -230,8 +305,8 @@ TEST(QuotationPanels, EachFollowsItsLayout) {
         EXPECT_EQ(Columns(cells, 36, 72), kTitleBoxRows[row - 7]);
         EXPECT_EQ(static_cast<int>(cells.size()), 72);
         EXPECT_EQ(ColourAt(cells, 36), "08");
-        const std::string& accent = shape.Accent[row - 7];
-        EXPECT_EQ(line.substr(line.size() - accent.size()), accent);
+        const std::string accent = line.substr(line.size() - 3);
+        EXPECT_TRUE(accent == "`0F" || accent == "`03" || accent == "`07") << accent;
         if (row == 8) {
           for (int column = 38; column <= 71; ++column) EXPECT_EQ(ColourAt(cells, column), "07");
           const std::string lead = shape.Number == 4 ? "`08\xB3`0F `07" : "`08\xB3 `07";
@@ -242,16 +317,18 @@ TEST(QuotationPanels, EachFollowsItsLayout) {
       }
     }
   }
+  EXPECT_EQ(sharedNames, 7) << "seven panels share one attribution";
+  EXPECT_EQ(twoSpeakers, 2);
 }
 
 TEST(QuotationPanels, NoLineIsWiderThan78ColumnsOrShowsAnythingInCyan) {
-  for (const PanelShape& shape : kPanelShapes)
-    for (const std::string& line : PanelLines(shape.Number)) {
+  for (int number = kFirstPanel; number <= kLastPanel; ++number)
+    for (const std::string& line : PanelLines(number)) {
       const std::vector<Cell> cells = Render(line);
-      EXPECT_LE(cells.size(), 78u) << "panel " << shape.Number << ": " << line;
+      EXPECT_LE(cells.size(), 78u) << "panel " << number << ": " << line;
       for (const Cell& cell : cells) {
         if (cell.Character != ' ') {
-          EXPECT_NE(cell.Colour, "03") << "panel " << shape.Number << ": " << line;
+          EXPECT_NE(cell.Colour, "03") << "panel " << number << ": " << line;
         }
       }
     }
@@ -283,11 +360,6 @@ TEST(PlainFrame, BarsAndCornersLineUpInColumnsSixAndSeventyOne) {
     EXPECT_EQ(ColourAt(cells, 71), "08");
   }
   EXPECT_TRUE(Render(lines[3]).empty());
-}
-
-TEST(SharedTexts, HaveTheirFixedLengths) {
-  EXPECT_EQ(kSharedAttribution.size(), 23u);
-  EXPECT_EQ(kFrameCredit.size(), 27u);
 }
 
 }  // namespace

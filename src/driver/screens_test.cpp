@@ -4,6 +4,8 @@
 #include "platform/console.h"
 #include "platform/variant.h"
 
+#include "support/screen_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,13 +25,6 @@ void ExpectCells(const CellRun& run) {
     EXPECT_EQ(cell.Character, static_cast<uint8_t>(run.Bytes[i])) << "row " << run.Row << " column " << run.Column + i;
     EXPECT_EQ(cell.Attribute, run.Attribute) << "row " << run.Row << " column " << run.Column + i;
   }
-}
-
-std::string RowText(int row) {
-  std::string text;
-  for (const ScreenCell& cell : Screen().Cells[row - 1]) text += static_cast<char>(cell.Character);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 const std::string kFrameTop = "\xC9" + std::string(76, '\xCD') + "\xBB";
@@ -60,7 +55,7 @@ TEST(Screens, BannerFillsRowsOneToThreeAndLeavesTheCursorOnRowFour) {
   EXPECT_EQ(Screen().CursorColumn, 1);
   EXPECT_EQ(Screen().CursorRow, 4);
   EXPECT_EQ(CurrentAttribute, 0x01);
-  EXPECT_EQ(RowText(4), "");
+  EXPECT_EQ(ScreenRowText(4), "");
 }
 
 TEST(Screens, HelpShowsTheSyntaxOnRowsFiveToEighteen) {
@@ -79,7 +74,7 @@ TEST(Screens, HelpShowsTheSyntaxOnRowsFiveToEighteen) {
       {17, 1, "              /? - This Help Screen. ;)", 0x0B},
   };
   for (const CellRun& run : runs) ExpectCells(run);
-  for (int row : {4, 6, 9, 13, 16, 18, 19}) EXPECT_EQ(RowText(row), "") << row;
+  for (int row : {4, 6, 9, 13, 16, 18, 19}) EXPECT_EQ(ScreenRowText(row), "") << row;
   EXPECT_EQ(Screen().CursorRow, 19);
 }
 
@@ -88,12 +83,12 @@ TEST(Screens, VersionScreenKeepsTheStartUpColours) {
   ShowVersion();
   // This test binary links the kavro part: the text starts on row 1 (velsor's
   // empty first row is checked on the process).
-  EXPECT_EQ(RowText(1), "Kavro Top Download Listings v1.01  by Midnight Byte");
-  EXPECT_EQ(RowText(2).size(), 49u);
-  EXPECT_EQ(RowText(3), "");
-  EXPECT_EQ(RowText(4).rfind("Compiled Under: ", 0), 0u);
-  EXPECT_GT(RowText(4).size(), std::string("Compiled Under: ").size());
-  EXPECT_EQ(RowText(5), "Compilation Date: Thu 1 Oct 1998  9:30a");
+  EXPECT_EQ(ScreenRowText(1), "Kavro Top Download Listings v1.01  by Midnight Byte");
+  EXPECT_EQ(ScreenRowText(2).size(), 49u);
+  EXPECT_EQ(ScreenRowText(3), "");
+  EXPECT_EQ(ScreenRowText(4).rfind("Compiled Under: ", 0), 0u);
+  EXPECT_GT(ScreenRowText(4).size(), std::string("Compiled Under: ").size());
+  EXPECT_EQ(ScreenRowText(5), "Compilation Date: Thu 1 Oct 1998  9:30a");
   EXPECT_EQ(Screen().Cells[0][0].Attribute, 0x07);
   EXPECT_EQ(Screen().CursorRow, 6);
 }
@@ -117,7 +112,7 @@ TEST(Screens, ElapsedReportOnRowsSevenAndNine) {
   ReportElapsedTime(83400.0, 83401.25);
   ExpectCells({7, 2, "Elapsed Time... ", 0x19});
   ExpectCells({7, 18, "1.25 seconds.", 0x1B});
-  EXPECT_EQ(RowText(9).size(), 38u);
+  EXPECT_EQ(ScreenRowText(9).size(), 38u);
   EXPECT_EQ(Screen().Cells[8][0].Character, ' ');
   EXPECT_EQ(Screen().Cells[8][1].Attribute, 0x19);
   EXPECT_EQ(Screen().CursorRow, 11);

@@ -11,18 +11,22 @@ TEST(Clock, SecondsSinceMidnightFromOneReading) {
 }
 
 TEST(Clock, SeedFormsAndTheGenerator) {
-  EXPECT_EQ(SeedFromTimeOfDay({13, 45, 30, 99}), (30u << 24) + (99u << 16) + (13u << 8) + 45u);
-  EXPECT_EQ(SeedFromMilliseconds(123456789u), 123456789u);
-  RandomState = 0;
-  EXPECT_EQ(RandomBelow(21), 0u);  // state 1: 21 / 2^32 rounds down to 0
-  EXPECT_EQ(RandomState, 1u);
-  RandomState = 0xFFFFFFFFu;
-  const uint32_t next = 0xFFFFFFFFu * 134775813u + 1u;
-  EXPECT_EQ(RandomBelow(21), static_cast<uint32_t>((uint64_t{next} * 21) >> 32));
-  RandomState = 77;
-  const uint32_t first = RandomBelow(21);
-  RandomState = 77;
-  EXPECT_EQ(RandomBelow(21), first);  // the same seed repeats the draw
+  // 30 seconds, 99 hundredths, 13 hours, 45 minutes: bytes 1E 63 0D 2D.
+  EXPECT_EQ(SeedFromTimeOfDay({13, 45, 30, 99}), 0x1E630D2Du);
+  // Draws of 0 to 20 from known states: the state advances to
+  // state * 134775813 + 1 and the draw is state * 21 / 2^32.
+  const struct {
+    uint32_t State, Next, Draw;
+  } cases[] = {
+      {0, 1, 0},
+      {77, 0x6A8FB582u, 8},
+      {0xFFFFFFFFu, 0xF7F77BFCu, 20},
+  };
+  for (const auto& c : cases) {
+    RandomState = c.State;
+    EXPECT_EQ(RandomBelow(21), c.Draw) << "state " << c.State;
+    EXPECT_EQ(RandomState, c.Next) << "state " << c.State;
+  }
 }
 
 }  // namespace

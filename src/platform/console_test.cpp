@@ -1,19 +1,14 @@
 #include "platform/console.h"
 #include "platform/fatal.h"
 
+#include "support/screen_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 namespace {
-
-std::string RowText(int row) {
-  std::string text;
-  for (const ScreenCell& cell : Screen().Cells[row - 1]) text += static_cast<char>(cell.Character);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 struct ModelCase {
   const char* Name;
@@ -70,7 +65,7 @@ TEST(ConsoleModel, WritesWrapsScrollsAndControls) {
     c.Act();
     EXPECT_EQ(Screen().CursorColumn, c.Column);
     EXPECT_EQ(Screen().CursorRow, c.Row);
-    EXPECT_EQ(RowText(c.CheckRow), c.RowContent);
+    EXPECT_EQ(ScreenRowText(c.CheckRow), c.RowContent);
   }
 }
 
@@ -134,7 +129,7 @@ TEST(ConsoleModel, BreakEndsTheRunAtTheNextOutputWithCaretC) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.Status, 255);
   }
-  EXPECT_EQ(RowText(1), "Reading^C");
+  EXPECT_EQ(ScreenRowText(1), "Reading^C");
   EXPECT_EQ(Screen().CursorRow, 2);
   EXPECT_EQ(BreakPending, 0);
 }

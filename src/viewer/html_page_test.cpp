@@ -1,4 +1,5 @@
 #include "viewer/html_page.h"
+#include "viewer/page.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,18 @@ TEST(PageHtml, IsOneSelfContainedDocument) {
   EXPECT_EQ(html.find("<link"), std::string::npos);
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("src="), std::string::npos);
+}
+
+// Found by the viewer's fuzz target: the file name became the page's <title>
+// byte for byte, so a name in CP437 or one holding a control character gave a
+// document that is not the UTF-8 it declares.
+TEST(PageHtml, FileNameBecomesUtf8TitleWithoutControls) {
+  const std::string html = PageHtml(ReadBulletinPage("~SC\r\nhello\r\n"), "CAF\x90\x05.ANS");
+  const std::string title = html.substr(html.find("<title>"), html.find("</title>") - html.find("<title>"));
+  EXPECT_EQ(title.find('\x05'), std::string::npos) << ::testing::PrintToString(title);
+  EXPECT_EQ(title.find('\x90'), std::string::npos) << "a lone byte 0x90 is no UTF-8";
+  EXPECT_NE(PageHtml(ReadBulletinPage("x\r\n"), "Caf\xC3\xA9.ANS").find("<title>Caf\xC3\xA9.ANS</title>"),
+            std::string::npos) << "a UTF-8 name stays as it is";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "viewer/output_file.h"
 
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -14,48 +16,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory for one test, removed afterwards.
-struct Scratch {
-  fs::path Path;
-  Scratch() {
-    std::string name = (fs::temp_directory_path() / "kavro-view-XXXXXX").string();
-    Path = mkdtemp(name.data());
-  }
-  ~Scratch() { fs::remove_all(Path); }
-  size_t Entries() const { return std::distance(fs::directory_iterator(Path), fs::directory_iterator()); }
-};
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Contents(const fs::path& path) { return ReadWholeFile(path.string()); }
 
 TEST(OutputFile, ReplacesAnExistingFileWhole) {
-  Scratch scratch;
-  const fs::path out = scratch.Path / "TOPDL.html";
+  TemporaryDirectory scratch;
+  const fs::path out = fs::path(scratch.Path) / "TOPDL.html";
   std::ofstream(out) << "an older and much longer version of the page";
   EXPECT_EQ(WriteOutputFile(out.string(), "new"), "");
   EXPECT_EQ(Contents(out), "new");
-  EXPECT_EQ(scratch.Entries(), 1u);
+  EXPECT_EQ(Entries(scratch.Path).size(), 1u);
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(fs::status(out).permissions() & fs::perms::all, static_cast<fs::perms>(0666 & ~mask));
 }
 
 TEST(OutputFile, AFailedWriteLeavesNothingBehind) {
-  Scratch scratch;
+  TemporaryDirectory scratch;
   // A directory where the file should go: the rename fails.
-  fs::create_directory(scratch.Path / "taken");
-  EXPECT_NE(WriteOutputFile((scratch.Path / "taken").string(), "x"), "");
-  EXPECT_TRUE(fs::is_directory(scratch.Path / "taken"));
+  fs::create_directory(fs::path(scratch.Path) / "taken");
+  EXPECT_NE(WriteOutputFile((fs::path(scratch.Path) / "taken").string(), "x"), "");
+  EXPECT_TRUE(fs::is_directory(fs::path(scratch.Path) / "taken"));
   // A directory that does not exist.
-  EXPECT_EQ(WriteOutputFile((scratch.Path / "missing" / "x.png").string(), "x"), strerror(ENOENT));
-  EXPECT_EQ(scratch.Entries(), 1u);
+  EXPECT_EQ(WriteOutputFile((fs::path(scratch.Path) / "missing" / "x.png").string(), "x"), strerror(ENOENT));
+  EXPECT_EQ(Entries(scratch.Path).size(), 1u);
 }
 
 TEST(OutputFile, ADiskFullKeepsTheOldFile) {
-  Scratch scratch;
-  const fs::path out = scratch.Path / "TOPDL.png";
+  TemporaryDirectory scratch;
+  const fs::path out = fs::path(scratch.Path) / "TOPDL.png";
   std::ofstream(out) << "old";
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -68,18 +56,18 @@ TEST(OutputFile, ADiskFullKeepsTheOldFile) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(reason, strerror(EFBIG));
   EXPECT_EQ(Contents(out), "old");
-  EXPECT_EQ(scratch.Entries(), 1u);
+  EXPECT_EQ(Entries(scratch.Path).size(), 1u);
 }
 
 TEST(InputFile, ReadsEveryByteOrSaysWhyNot) {
-  Scratch scratch;
+  TemporaryDirectory scratch;
   const std::string bytes("~SC\r\n\x00\xFF\x1A tail", 11);
-  std::ofstream(scratch.Path / "in.ANS", std::ios::binary) << bytes;
+  std::ofstream(fs::path(scratch.Path) / "in.ANS", std::ios::binary) << bytes;
   std::string read;
-  EXPECT_EQ(ReadInputFile((scratch.Path / "in.ANS").string(), read), "");
+  EXPECT_EQ(ReadInputFile((fs::path(scratch.Path) / "in.ANS").string(), read), "");
   EXPECT_EQ(read, bytes);
-  EXPECT_EQ(ReadInputFile((scratch.Path / "none.ANS").string(), read), strerror(ENOENT));
-  EXPECT_EQ(ReadInputFile(scratch.Path.string(), read), strerror(EISDIR));
+  EXPECT_EQ(ReadInputFile((fs::path(scratch.Path) / "none.ANS").string(), read), strerror(ENOENT));
+  EXPECT_EQ(ReadInputFile(scratch.Path, read), strerror(EISDIR));
 }
 
 }  // namespace

@@ -1,22 +1,13 @@
 #include "viewer/page.h"
 
+#include "support/screen_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-// The characters of each row, blanks at the end left out.
-std::vector<std::string> RowTexts(const BulletinPage& page) {
-  std::vector<std::string> rows;
-  for (const PageRow& row : page.Rows) {
-    std::string text;
-    for (const ScreenCell& cell : row) text += static_cast<char>(cell.Character);
-    rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
-  }
-  return rows;
-}
 
 // Bytes as the file holds them, and the rows the page shows.
 struct Case {
@@ -52,7 +43,7 @@ const Case kCases[] = {
 TEST(BulletinPage, RowsAsTheBoardShowsThem) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.What);
-    EXPECT_EQ(RowTexts(ReadBulletinPage(c.Bytes)), c.Rows);
+    EXPECT_EQ(PageRowTexts(ReadBulletinPage(c.Bytes)), c.Rows);
   }
 }
 

@@ -1,13 +1,18 @@
 #include "support/process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,17 +22,73 @@
 #define KAVRO_BUILD_DIR "."
 #endif
 
+namespace {
+
+std::string ProgramPath(const ProcessRun& run) {
+  return run.Program.find('/') == std::string::npos ? BuiltProgram(run.Program) : run.Program;
+}
+
+// In the child: everything but the standard streams, then exec. Only calls
+// that are safe after fork in a threaded test process.
+[[noreturn]] void ExecRun(const ProcessRun& run, std::vector<std::string> words, std::vector<std::string> environment) {
+  if (!run.WorkDirectory.empty() && chdir(run.WorkDirectory.c_str()) != 0) _exit(126);
+  // The test process may have blocked or ignored signals; the program starts
+  // as from a shell.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) signal(signalNumber, SIG_DFL);
+  if (run.FileSizeLimit >= 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{static_cast<rlim_t>(run.FileSizeLimit), static_cast<rlim_t>(run.FileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  std::vector<char*> argv, envp;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  execve(words[0].c_str(), argv.data(), envp.data());
+  _exit(127);
+}
+
+std::vector<std::string> Words(const ProcessRun& run) {
+  std::vector<std::string> words{ProgramPath(run)};
+  words.insert(words.end(), run.Arguments.begin(), run.Arguments.end());
+  return words;
+}
+
+std::vector<std::string> Environment(const ProcessRun& run, const char* term = nullptr) {
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  bool termGiven = false;
+  for (const auto& [name, value] : run.Environment) {
+    environment.push_back(name + "=" + value);
+    termGiven = termGiven || name == "TERM";
+  }
+  if (term != nullptr && !termGiven) environment.push_back(std::string("TERM=") + term);
+  return environment;
+}
+
+}  // namespace
+
 std::string BuiltProgram(const std::string& name) { return std::string(KAVRO_BUILD_DIR) + "/" + name; }
+
+int EndStatus(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+int WaitForEnd(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return EndStatus(status);
+}
 
 ProcessResult RunProcess(const ProcessRun& run) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
-  const std::string program = run.Program.find('/') == std::string::npos ? BuiltProgram(run.Program) : run.Program;
-  std::vector<std::string> words{program};
-  words.insert(words.end(), run.Arguments.begin(), run.Arguments.end());
-  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
-  for (const auto& [name, value] : run.Environment) environment.push_back(name + "=" + value);
-
+  std::vector<std::string> words = Words(run);
+  std::vector<std::string> environment = Environment(run);
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
@@ -37,19 +98,7 @@ ProcessResult RunProcess(const ProcessRun& run) {
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    if (!run.WorkDirectory.empty() && chdir(run.WorkDirectory.c_str()) != 0) _exit(126);
-    if (run.FileSizeLimit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{static_cast<rlim_t>(run.FileSizeLimit), static_cast<rlim_t>(run.FileSizeLimit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> argv, envp;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
+    ExecRun(run, std::move(words), std::move(environment));
   }
   close(out[1]);
   close(err[1]);
@@ -71,9 +120,53 @@ ProcessResult RunProcess(const ProcessRun& run) {
       }
     }
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.Status = WaitForEnd(child);
+  return result;
+}
+
+BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputDirectory) {
+  BackgroundProcess process;
+  process.OutPath = outputDirectory + "/program.out";
+  process.ErrPath = outputDirectory + "/program.err";
+  std::vector<std::string> words = Words(run);
+  std::vector<std::string> environment = Environment(run);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    const int input = open("/dev/null", O_RDONLY);
+    const int output = open(process.OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errors = open(process.ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(errors, 2);
+    ExecRun(run, std::move(words), std::move(environment));
+  }
+  process.Pid = child;
+  return process;
+}
+
+TerminalResult RunOnTerminal(const ProcessRun& run, int columns, int rows) {
+  TerminalResult result;
+  std::vector<std::string> words = Words(run);
+  std::vector<std::string> environment = Environment(run, "xterm");
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) throw std::runtime_error("forkpty");
+  if (child == 0) ExecRun(run, std::move(words), std::move(environment));
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 20000) <= 0) break;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // EIO: the program has ended and closed its side
+    result.Shown.append(buffer, static_cast<size_t>(n));
+  }
+  close(master);
+  result.Status = WaitForEnd(child);
   return result;
 }
 
@@ -90,6 +183,10 @@ TemporaryDirectory::~TemporaryDirectory() {
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in || std::filesystem::is_directory(path)) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
+  }
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -100,4 +197,20 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
   if (!parent.empty()) std::filesystem::create_directories(parent);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::set<std::string> Entries(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t next; (next = text.find(end, at)) != std::string::npos; at = next + end.size())
+    lines.push_back(text.substr(at, next - at));
+  if (at < text.size()) lines.push_back(text.substr(at));
+  return lines;
 }

@@ -1,6 +1,10 @@
-// Running the built programs as processes, as a sysop or a cron job would.
+// Running the built programs as processes, as a sysop or a cron job would,
+// and the small helpers that the process and unit tests share.
 #pragma once
 
+#include <sys/types.h>
+
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +32,31 @@ struct ProcessRun {
 /// streams captured (not a terminal), and waits for it.
 ProcessResult RunProcess(const ProcessRun& run);
 
+/// A program started in the background: standard output goes to OutPath,
+/// standard error to ErrPath, standard input is /dev/null, and the signal
+/// mask and dispositions are reset as a shell would leave them.
+struct BackgroundProcess {
+  pid_t Pid = -1;
+  std::string OutPath;
+  std::string ErrPath;
+};
+/// Starts the run; its output files are written into outputDirectory.
+BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputDirectory);
+/// Waits for the process and returns its end status (see EndStatus).
+int WaitForEnd(pid_t pid);
+/// The exit status of a wait status, or 128 + the signal that ended it.
+int EndStatus(int waitStatus);
+
+/// What a program wrote to a pseudo-terminal, and how it ended.
+struct TerminalResult {
+  int Status = -1;
+  std::string Shown;  // every byte the terminal received
+};
+/// Runs the program with standard input, output and error on a new
+/// pseudo-terminal of the given size (TERM=xterm unless the run's
+/// environment sets TERM) and reads until it closes the terminal.
+TerminalResult RunOnTerminal(const ProcessRun& run, int columns = 80, int rows = 25);
+
 /// Path of a built program.
 std::string BuiltProgram(const std::string& name);
 
@@ -40,6 +69,11 @@ struct TemporaryDirectory {
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 };
 
-/// Whole-file helpers for tests.
+/// The whole file; a missing or unreadable file fails the test (and gives
+/// ""), so a check that a file is empty cannot pass for a file not there.
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
+/// The names in a directory (not recursive).
+std::set<std::string> Entries(const std::string& directory);
+/// The lines of a text split at end (the last one also without an end).
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end = "\n");

@@ -34,15 +34,6 @@ Board TwelveCharacterBoard() {
   return BoardOf({Area("General |14Files", "GENERAL", files)});
 }
 
-// The rows of a text, without their LF.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  for (size_t next; (next = text.find('\n', at)) != std::string::npos; at = next + 1)
-    lines.push_back(text.substr(at, next - at));
-  return lines;
-}
-
 // Display columns of UTF-8 text: one per code point.
 size_t Columns(const std::string& text) {
   size_t n = 0;
@@ -54,12 +45,6 @@ uint32_t BigEndian32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
   for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
   return value;
-}
-
-std::set<std::string> Entries(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 // A board in a fresh directory with a bulletin that kavro wrote there.
@@ -98,7 +83,7 @@ TEST_F(Viewer, ShowsTheBulletinAsPlainTextWithEveryTableRow79ColumnsWide) {
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
   EXPECT_EQ(result.Out.find('\x1b'), std::string::npos);
-  const std::vector<std::string> rows = Lines(result.Out);
+  const std::vector<std::string> rows = SplitLines(result.Out);
   ASSERT_EQ(rows.size(), 15u);  // frame, its empty line, title row, ten entries
 
   // The frame keeps columns 6 to 71; "~SC" and the codes show nothing.
@@ -160,7 +145,7 @@ TEST_F(Viewer, TitleRowAndEntryRowCarryTheAttributesOfTheirCodes) {
 TEST_F(Viewer, QuotationPanelKeepsItsColumns) {
   const ProcessResult result = View({MakeBulletin({"TOPDL"})});
   ASSERT_EQ(result.Status, 0) << result.Err;
-  const std::vector<std::string> rows = Lines(result.Out);
+  const std::vector<std::string> rows = SplitLines(result.Out);
   // The panel's last line is empty; the title box fills the three rows above.
   size_t title = 0;
   while (title < rows.size() && rows[title].rfind("\u250C[ #]", 0) != 0) ++title;
@@ -255,7 +240,7 @@ TEST_F(Viewer, BadCommandLinesAndUnreadableFilesAreRefused) {
     SCOPED_TRACE(c.Message);
     const ProcessResult result = View(c.Arguments);
     EXPECT_EQ(result.Status, c.Status);
-    EXPECT_EQ(Lines(result.Err).at(0), c.Message);
+    EXPECT_EQ(SplitLines(result.Err).at(0), c.Message);
     EXPECT_EQ(result.Out, "");
   }
   EXPECT_EQ(Entries(Directory.Path), (std::set<std::string>{"B.ANS", "DIR"}));
@@ -283,44 +268,18 @@ TEST_F(Viewer, AnOutputThatCannotBeWrittenLeavesNothingHalfWritten) {
     arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
     const ProcessResult result = View(arguments, c.FileSizeLimit);
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(Lines(result.Err).at(0), c.Message);
+    EXPECT_EQ(SplitLines(result.Err).at(0), c.Message);
     EXPECT_EQ(Entries(Directory.Path), before);
   }
   EXPECT_EQ(ReadWholeFile(At("OLD.png")), "yesterday's picture");
   EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
 }
 
-// Runs kavro-view with standard output on a pseudo-terminal and returns what
-// the terminal received.
-std::string ViewOnTerminal(const std::string& file, const std::vector<std::string>& environment) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no pseudo-terminal";
-  const std::string slaveName = ptsname(master);
-  const std::string program = BuiltProgram("kavro-view");
-  const pid_t child = fork();
-  if (child == 0) {
-    const int slave = open(slaveName.c_str(), O_RDWR);
-    dup2(slave, 1);
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-    env.insert(env.end(), environment.begin(), environment.end());
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    execle(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr), envp.data());
-    _exit(127);
-  }
-  std::string shown;
-  char buffer[4096];
-  for (;;) {
-    pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 5000) <= 0) break;
-    const ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) break;  // EIO once the child has closed the terminal
-    shown.append(buffer, static_cast<size_t>(got));
-  }
-  waitpid(child, nullptr, 0);
-  close(master);
-  return shown;
+// What the terminal receives from kavro-view showing the file.
+std::string ViewOnTerminal(const std::string& file, const std::vector<std::pair<std::string, std::string>>& environment) {
+  ProcessRun run("kavro-view", {file});
+  run.Environment = environment;
+  return RunOnTerminal(run).Shown;
 }
 
 TEST_F(Viewer, OnATerminalShowsColoursUnlessNoColourIsSet) {
@@ -328,7 +287,7 @@ TEST_F(Viewer, OnATerminalShowsColoursUnlessNoColourIsSet) {
   const std::string coloured = ViewOnTerminal(At("C.ANS"), {});
   EXPECT_NE(coloured.find("\x1b[0;90;40m[\x1b[0;97;40m\u2190\u2666\u263A\x1b[0;90;40m]"), std::string::npos)
       << coloured;
-  const std::string plain = ViewOnTerminal(At("C.ANS"), {"NO_COLOR=1"});
+  const std::string plain = ViewOnTerminal(At("C.ANS"), {{"NO_COLOR", "1"}});
   EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
   EXPECT_NE(plain.find("[\u2190\u2666\u263A]"), std::string::npos) << plain;
 }

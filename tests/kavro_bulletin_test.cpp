@@ -1,5 +1,5 @@
-// Whole runs of both programs on fixture boards, judged by the bulletin they
-// leave and the console rows they show.
+// kavro and velsor writing the bulletin on fixture boards, judged by the
+// bulletin they leave and the console rows they show.
 #include "bulletin/panels.h"
 #include "bbsfiles/board_writer.h"
 #include "support/process.h"
@@ -13,17 +13,6 @@
 #include <set>
 
 namespace {
-
-// Two areas, four files with distinct counts: slots 5 to 10 stay empty.
-Board SmallBoard() {
-  return BoardOf({
-      Area("General Files", "GENERAL",
-           {File("MOONBASE.ZIP", 300, "Moon base door game, full version\rSecond line"),
-            File("READ.ME", 12, "Read this first")}),
-      Area("Door Games", "DOORS",
-           {File("OFFLINE.ZIP", 40000, "An offline mail reader for slow nights"), File("NOTES.TXT", 1, "")}),
-  });
-}
 
 const std::string kBlanks45(45, ' ');
 
@@ -51,26 +40,10 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  for (size_t next; (next = text.find(end, at)) != std::string::npos; at = next + end.size())
-    lines.push_back(text.substr(at, next - at));
-  if (at < text.size()) lines.push_back(text.substr(at));
-  return lines;
-}
-
 // The transcript's row (from 1), empty when the screen ended above it.
 std::string Row(const ProcessResult& result, size_t row) {
   const std::vector<std::string> rows = SplitLines(result.Out, "\n");
   return row <= rows.size() ? rows[row - 1] : "";
-}
-
-std::set<std::string> Entries(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.insert(entry.path().filename().string());
-  return names;
 }
 
 // A board in a fresh directory and runs of the programs on it.
@@ -214,6 +187,43 @@ TEST_F(BulletinRun, NewBulletinReplacesTheOldOneWithItsPermissions) {
   struct stat info {};
   ASSERT_EQ(stat(At("TEXT/TOPDL.ANS").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(BulletinPaths, TooLongForTheHostArePathNotFound) {
+  const std::string long250(250, 'T');
+  const struct {
+    const char* What;
+    std::string TextPath;
+    std::string RootName;
+    int Status;
+  } cases[] = {
+      // TEXT\ and a last part that, with the name, is longer than a name may be
+      {"TextPath of 255", "TEXT\\" + long250, "TOPDL", 3},
+      {"TextPath of 255 and RootName of 200", "TEXT\\" + long250, std::string(200, 'R'), 3},
+      {"RootName of 255", "TEXT\\", std::string(255, 'R'), 3},
+      // the longest name the host takes is written, its temporary name cut
+      {"RootName of 250", "TEXT\\", std::string(250, 'R'), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TemporaryDirectory board;
+    Board fixture = SmallBoard();
+    fixture.TextPath = c.TextPath;
+    fixture.CreateTextDirectory = false;
+    WriteBoard(fixture, board.Path);
+    std::filesystem::create_directories(board.Path + "/TEXT");
+    const std::set<std::string> before = Entries(board.Path + "/TEXT");
+    const ProcessResult result = RunProcess(ProcessRun("kavro", {c.RootName, "/A"}, board.Path));
+    EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
+    if (c.Status == 0) {
+      EXPECT_EQ(Entries(board.Path + "/TEXT"), std::set<std::string>{c.RootName + ".ANS"});
+    } else {
+      EXPECT_NE(result.Out.find("Runtime error 003"), std::string::npos) << result.Out;
+      EXPECT_NE(result.Err.find("File name too long"), std::string::npos) << result.Err;
+      EXPECT_EQ(Entries(board.Path + "/TEXT"), before) << "nothing is written";
+      EXPECT_EQ(result.Out.find(" done."), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// Runs of kavro and velsor interrupted by signals while they scan and while
+// they write the bulletin: the previous bulletin stays, nothing is left.
+#include "bbsfiles/board_writer.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kPreviousBulletin = "~SC\r\nyesterday's good bulletin\r\n";
+
+// Waits up to the timeout for an inotify event whose name starts with the
+// prefix; true when one came.
+bool AwaitEvent(int inotify, const std::string& prefix, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{inotify, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t n = read(inotify, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
+class InterruptTest : public ::testing::Test {
+ protected:
+  TemporaryDirectory Directory;
+
+  std::string At(const std::string& relative) const { return Directory.Path + "/" + relative; }
+};
+
+// A signal that arrives while the bulletin is being written. The program is
+// stopped as soon as its temporary file appears; a stop that lands after the
+// rename misses the window and the run is tried again. kavro's Ctrl-Break
+// ends the run before the rename, with its own status.
+TEST_F(InterruptTest, SignalWhileWritingLeavesThePreviousBulletin) {
+  const struct {
+    const char* Program;
+    int Signal;
+    int Status;
+  } cases[] = {
+      {"kavro", SIGTERM, 128 + SIGTERM}, {"kavro", SIGHUP, 128 + SIGHUP}, {"kavro", SIGINT, 255},
+      {"velsor", SIGTERM, 128 + SIGTERM}, {"velsor", SIGHUP, 128 + SIGHUP}, {"velsor", SIGINT, 128 + SIGINT},
+  };
+  WriteBoard(SmallBoard(), Directory.Path);
+  const std::string text = At("TEXT");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Program) + " " + strsignal(c.Signal));
+    bool hit = false;
+    for (int attempt = 0; attempt < 50 && !hit; ++attempt) {
+      WriteWholeFile(text + "/TOPDL.ANS", kPreviousBulletin);
+      const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+      ASSERT_GE(inotify, 0);
+      ASSERT_GE(inotify_add_watch(inotify, text.c_str(), IN_CREATE), 0);
+      const BackgroundProcess run = StartProcess(ProcessRun(c.Program, {"TOPDL"}, Directory.Path), Directory.Path);
+      const bool created = AwaitEvent(inotify, ".TOPDL.ANS.", std::chrono::seconds(20));
+      close(inotify);
+      ASSERT_TRUE(created) << "no temporary file appeared";
+      kill(run.Pid, SIGSTOP);
+      int status = 0;
+      waitpid(run.Pid, &status, WUNTRACED);
+      if (WIFSTOPPED(status) && Entries(text).size() == 2) {
+        hit = true;
+        kill(run.Pid, c.Signal);
+        kill(run.Pid, SIGCONT);
+        EXPECT_EQ(WaitForEnd(run.Pid), c.Status);
+        EXPECT_EQ(Entries(text), std::set<std::string>{"TOPDL.ANS"}) << "the temporary file is removed";
+        EXPECT_EQ(ReadWholeFile(text + "/TOPDL.ANS"), kPreviousBulletin);
+      } else if (WIFSTOPPED(status)) {
+        kill(run.Pid, SIGCONT);
+        WaitForEnd(run.Pid);
+      }
+    }
+    EXPECT_TRUE(hit) << "no attempt stopped the program while it wrote";
+  }
+}
+
+TEST_F(InterruptTest, CtrlBreakDuringALongScan) {
+  // Every one of the areas shares one list of 500 files, so each shows its
+  // name on row 5 and the whole scan would take seconds.
+  constexpr size_t kAreas = 40000;
+  std::vector<BoardFile> files;
+  for (int i = 0; i < 500; ++i) files.push_back(File("BUSY" + std::to_string(i) + ".ZIP", static_cast<uint16_t>(i), "Busy"));
+  WriteBoard(BoardOf({Area("Busy Area", "BUSY", std::move(files))}), Directory.Path);
+  WriteFileBytes(At("DATA/FAREAS.DAT"), RepeatedAreaTable(kAreas, EncodeFileAreaRecord("Busy Area", "BUSY", kDefaultAreaDirPath), {}));
+  WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
+
+  const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(inotify, 0);
+  ASSERT_GE(inotify_add_watch(inotify, At("AREAS").c_str(), IN_OPEN), 0);
+  const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL"}, Directory.Path), Directory.Path);
+  const bool scanning = AwaitEvent(inotify, "BUSY.FA", std::chrono::seconds(20));
+  close(inotify);
+  ASSERT_TRUE(scanning);
+  kill(run.Pid, SIGINT);
+  EXPECT_EQ(WaitForEnd(run.Pid), 255);
+  const std::string transcript = ReadWholeFile(run.OutPath);
+  EXPECT_NE(transcript.find("^C\n"), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("Writing"), std::string::npos) << "the scan was cut short";
+  EXPECT_EQ(transcript.find("Elapsed"), std::string::npos);
+  EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
+  EXPECT_EQ(ReadWholeFile(At("TEXT/TOPDL.ANS")), kPreviousBulletin);
+}
+
+}  // namespace
