@@ -21,6 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether kavro-view was built with its PNG pictures (the KAVRO_PNG option).
+constexpr bool kPngBuilt = KAVRO_PNG_BUILT;
+constexpr char kNoPngMessage[] =
+    "kavro-view: --png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
+
+bool AsksForPng(const std::vector<std::string>& arguments) {
+  for (const std::string& word : arguments)
+    if (word.rfind("--png", 0) == 0) return true;
+  return false;
+}
+
 // Ten files whose names have 12 characters, one description that HTML must
 // escape, and a shorter name that ranks below them.
 Board TwelveCharacterBoard() {
@@ -197,6 +208,7 @@ TEST(ViewerPanels, EveryPanelShowsTheSameEmblemAndItsTitleBoxInColumns36To72) {
 }
 
 TEST_F(Viewer, WritesAWebPageAndAPictureOfThePage) {
+  if (!kPngBuilt) GTEST_SKIP() << "kavro-view is built without PNG pictures (KAVRO_PNG off)";
   const std::string bulletin = MakeBulletin({"TOPDL", "/A"});
   const ProcessResult result = View({bulletin, "--html", "TOPDL.html", "--png=TOPDL.png"});
   ASSERT_EQ(result.Status, 0) << result.Err;
@@ -240,7 +252,7 @@ TEST_F(Viewer, BadCommandLinesAndUnreadableFilesAreRefused) {
     SCOPED_TRACE(c.Message);
     const ProcessResult result = View(c.Arguments);
     EXPECT_EQ(result.Status, c.Status);
-    EXPECT_EQ(SplitLines(result.Err).at(0), c.Message);
+    EXPECT_EQ(SplitLines(result.Err).at(0), AsksForPng(c.Arguments) && !kPngBuilt ? kNoPngMessage : c.Message);
     EXPECT_EQ(result.Out, "");
   }
   EXPECT_EQ(Entries(Directory.Path), (std::set<std::string>{"B.ANS", "DIR"}));
@@ -263,6 +275,7 @@ TEST_F(Viewer, AnOutputThatCannotBeWrittenLeavesNothingHalfWritten) {
   };
   const std::set<std::string> before = Entries(Directory.Path);
   for (const Case& c : kCases) {
+    if (AsksForPng(c.Arguments) && !kPngBuilt) continue;  // refused before any writing
     SCOPED_TRACE(c.Message);
     std::vector<std::string> arguments{bulletin};
     arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());

@@ -74,6 +74,8 @@ std::string ParseCommandLine(int argc, char** argv, ViewRequest& request) {
     const std::string_view name = word.substr(0, equals);
     std::optional<std::string>* target = name == "--html" ? &request.HtmlPath : name == "--png" ? &request.PngPath : nullptr;
     if (target == nullptr) return "unknown option '" + std::string(word) + "'";
+    if (target == &request.PngPath && !PngPicturesBuilt())
+      return "--png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
     if (target->has_value()) return std::string(name) + " given twice";
     if (equals != std::string_view::npos) {
       *target = std::string(word.substr(equals + 1));

@@ -42,3 +42,5 @@ std::string RenderPngPicture(std::string_view ansiArt, std::string& png) {
   ansilove_clean(&context);
   return reason;
 }
+
+bool PngPicturesBuilt() { return true; }

@@ -1,0 +1,23 @@
+# Shared by scripts/sample and scripts/test (sourced, not run): the Debian
+# packages the build and the tests need, and the configure-and-build step.
+
+# What the build needs; the viewer's PNG pictures need libansilove.
+kavro_build_packages=(cmake ninja-build g++ libgtest-dev libansilove-dev)
+# What the test suite needs beyond the build: DOSBox for the DOS-side test,
+# groff for the manual page check.
+kavro_test_packages=(dosbox groff-base)
+
+kavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# kavro_build BUILD_DIRECTORY [TARGET...]: configures the build directory
+# (Ninja, PNG pictures on) and builds the targets, or everything.
+kavro_build() {
+  local build=$1
+  shift
+  cmake -S "$kavro_root" -B "$build" -G Ninja -DKAVRO_PNG=ON
+  if [ $# -gt 0 ]; then
+    cmake --build "$build" --target "$@"
+  else
+    cmake --build "$build"
+  fi
+}
