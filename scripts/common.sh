@@ -14,7 +14,7 @@ kavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 kavro_build() {
   local build=$1
   shift
-  cmake -S "$kavro_root" -B "$build" -G Ninja -DKAVRO_PNG=ON
+  cmake -S "$kavro_root" -B "$build" -G Ninja -DKAVRO_PNG=ON >/dev/null  # errors still show
   if [ $# -gt 0 ]; then
     cmake --build "$build" --target "$@"
   else
