@@ -36,16 +36,6 @@ std::string FindDosbox() {
   return {};
 }
 
-// The lines of a DOS text file, without their CR LF.
-std::vector<std::string> DosLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  for (size_t next; (next = text.find("\r\n", at)) != std::string::npos; at = next + 2)
-    lines.push_back(text.substr(at, next - at));
-  if (at < text.size()) lines.push_back(text.substr(at));
-  return lines;
-}
-
 Board DosBoard() {
   Board board = BoardOf({
       Area("General Files", "GENERAL",
@@ -99,7 +89,7 @@ TEST(DosboxView, DosFindsTheBulletinUnderItsNameAndReadsItByteForByte) {
   ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
 
   // DOS sees the 8.3 name as it is and the long one as a mangled 8.3 name.
-  std::vector<std::string> listing = DosLines(ReadWholeFile(drive.second + "/LISTING.TXT"));
+  std::vector<std::string> listing = SplitLines(ReadWholeFile(drive.second + "/LISTING.TXT"), "\r\n");
   std::sort(listing.begin(), listing.end());
   EXPECT_EQ(listing, (std::vector<std::string>{"TOPDL.ANS", "TOPDOW~1.ANS"}));
   EXPECT_EQ(ReadWholeFile(drive.second + "/TOPDL.OUT"), ReadWholeFile(text + "TOPDL.ANS"));
