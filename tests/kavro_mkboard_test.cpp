@@ -199,7 +199,9 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
   struct Case {
     std::vector<std::string> Arguments;
     int Status;
+    std::string Says = {};  // part of the message, where it matters
   };
+  const std::string taken = directory.Path + "/taken";  // its CONFIG.TG is a directory
   const Case cases[] = {
       {{}, 2},                                         // no directory
       {{target, target + "2"}, 2},                     // two directories
@@ -210,14 +212,18 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
       {{target, "--seed"}, 2},                         // value missing
       {{target, "--seed", "1", "--seed", "2"}, 2},     // given twice
       {{directory.Path + "/a-file/board"}, 1},         // a file stands in the way
+      {{""}, 2, "kavro-mkboard: the directory name is empty"},
+      {{taken}, 1, "cannot write " + taken + "/CONFIG.TG: Is a directory"},  // the system's reason
   };
   WriteWholeFile(directory.Path + "/a-file", "not a directory");
+  fs::create_directories(taken + "/CONFIG.TG");
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.Arguments));
     const ProcessResult result = MakeBoard(c.Arguments);
     EXPECT_EQ(result.Status, c.Status);
     EXPECT_EQ(result.Out, "");
     EXPECT_NE(result.Err, "");
+    EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
     EXPECT_FALSE(fs::exists(target));
   }
 }

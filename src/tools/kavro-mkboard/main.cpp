@@ -64,7 +64,8 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
       request.Help = true;
       continue;
     }
-    if (word.empty() || word[0] != '-') {
+    if (word.empty()) return "the directory name is empty";
+    if (word[0] != '-') {
       if (haveDirectory) return "more than one directory given";
       request.Directory = word;
       haveDirectory = true;
