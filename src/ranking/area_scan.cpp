@@ -7,6 +7,9 @@
 #include "platform/console.h"
 #include "ranking/top_table.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 RecordFile AreaTable;
@@ -18,11 +21,14 @@ constexpr int kProgressColumn = 2;
 constexpr int kProgressWidth = 53;
 constexpr int kProgressColour = 9;
 
+constexpr std::string_view kProgressBlanks = "                                                     ";
+static_assert(kProgressBlanks.size() == kProgressWidth);
+
 // Row 5 shows the area being read; the blanking clears a longer name left
 // by an earlier area.
 void ShowReadingLine(std::string_view areaName) {
   MoveCursor(kProgressColumn, kProgressRow);
-  WriteText(std::string(kProgressWidth, ' '));
+  WriteText(kProgressBlanks);
   MoveCursor(kProgressColumn, kProgressRow);
   SetForeground(kProgressColour);
   WriteText("Reading... ");
@@ -44,8 +50,14 @@ void ScanAreas() {
     const uint64_t fileCount = RecordCount(list);
     if (fileCount > 0 && !excluded) {
       ShowReadingLine(area.AreaName);
-      for (uint64_t k = 0; k < fileCount; ++k)
-        PlaceRecord(ReadRecord(list), static_cast<int32_t>(areaIndex));
+      // The list is read in blocks of whole records straight from the
+      // file's buffer; a list that ends sooner than its length said at open
+      // ends the run as a short read.
+      for (uint64_t left = fileCount; left > 0;) {
+        const std::span<const uint8_t> block = ReadRecords(list, static_cast<size_t>(std::min<uint64_t>(left, SIZE_MAX)));
+        PlaceRecords(block, static_cast<int32_t>(areaIndex));
+        left -= block.size() / kFileRecordSize;
+      }
     }
     CloseFile(list);
   }
