@@ -133,7 +133,8 @@ TEST_F(BoardRunTest, ExclusionList) {
   const Case cases[] = {
       {"no list", "", true, 0, true},
       {"games excluded", "UTILS \r\nGAMES\r\n", true, 0, false},
-      {"other case does not exclude", "games\r\n", true, 0, true},
+      {"other case excludes too", "games\r\n", true, 0, false},
+      {"a list saved with LF line ends", "UTILS\n  GAMES \n", true, 0, false},
       {"an excluded area's list must exist", "GAMES", false, 2, false},
   };
   for (const Case& c : cases) {

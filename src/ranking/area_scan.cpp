@@ -44,6 +44,7 @@ void ScanAreas() {
   RecordFile list;
   for (uint64_t areaIndex = 0; areaIndex < areaCount; ++areaIndex) {
     const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
+    NoteAreaForExclusions(area.AreaName, area.AreaFileName);
     const bool excluded = IsExcluded(area.AreaFileName);
     // The list is opened even for an excluded area: a missing one ends the run.
     OpenRecordFile(list, FileListPath(area), kFileRecordSize);
@@ -61,4 +62,5 @@ void ScanAreas() {
     }
     CloseFile(list);
   }
+  WarnUnmatchedExclusions();
 }

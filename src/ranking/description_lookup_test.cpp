@@ -22,7 +22,7 @@ class LookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitConsoleModel();
-    ExclusionCount = 0;
+    ClearExclusionList();
     ClearTopTable();
   }
   void TearDown() override { CloseQuietly(AreaTable); }
