@@ -175,7 +175,7 @@ TEST(RankingRunTest, FailuresEndTheRunWithTheirCode) {
          b.Areas[1].HostDirectory = "ELSEWHERE";
        },
        3},
-      {"missing .FAD of a winner", [](Board& b) { b.Areas[1].WriteDescriptions = false; }, 2},
+      {"missing .FAD of a winner: a warning", [](Board& b) { b.Areas[1].WriteDescriptions = false; }, 0},
       {"12 bytes at a winner's offset", [](Board& b) { b.Areas[1].DescriptionBytes = Bytes(12, 0); }, 100},
       {"offset beyond the .FAD", [](Board& b) { b.Areas[1].Files[0].DescriptionOffset = 1 << 20; }, 100},
       {"sound board", [](Board&) {}, 0},

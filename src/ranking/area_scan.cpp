@@ -5,11 +5,14 @@
 #include "bbsfiles/records.h"
 #include "bbsfiles/colour_codes.h"
 #include "platform/console.h"
+#include "platform/messages.h"
+#include "platform/warnings.h"
 #include "ranking/top_table.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 RecordFile AreaTable;
@@ -36,12 +39,35 @@ void ShowReadingLine(std::string_view areaName) {
   SetForeground(kProgressColour);
 }
 
+// At most this many lists are told to end in a partial record, one a line.
+constexpr int kMaxPartialListWarnings = 20;
+
+// The file as a warning names it: as stored, and where it is on this host.
+std::string ShownFile(const RecordFile& file) {
+  std::string text = "\"" + ShownStoredText(file.StoredPath) + "\"";
+  if (!file.HostPath.empty() && file.HostPath != file.StoredPath) text += " (" + ShownHostPath(file.HostPath) + ")";
+  return text;
+}
+
+// A file whose length is no whole number of records: its last bytes are
+// read by no one, and the run goes on without them.
+bool EndsInPartialRecord(const RecordFile& file) { return file.Length % file.RecordSize != 0; }
+
+void WarnPartialRecord(const RecordFile& file) {
+  const uint64_t records = RecordCount(file);
+  Warn(ShownFile(file) + " ends in a partial record: the " + std::to_string(file.Length % file.RecordSize) +
+       " bytes after its " + std::to_string(records) + (records == 1 ? " whole record" : " whole records") + " of " +
+       std::to_string(file.RecordSize) + " bytes are left out");
+}
+
 }  // namespace
 
 void ScanAreas() {
   OpenRecordFile(AreaTable, AreaTablePath(Config), kFileAreaRecordSize);
+  if (EndsInPartialRecord(AreaTable)) WarnPartialRecord(AreaTable);
   const uint64_t areaCount = RecordCount(AreaTable);
   RecordFile list;
+  int partialLists = 0;
   for (uint64_t areaIndex = 0; areaIndex < areaCount; ++areaIndex) {
     const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
     NoteAreaForExclusions(area.AreaName, area.AreaFileName);
@@ -49,6 +75,7 @@ void ScanAreas() {
     // The list is opened even for an excluded area: a missing one ends the run.
     OpenRecordFile(list, FileListPath(area), kFileRecordSize);
     const uint64_t fileCount = RecordCount(list);
+    if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
     if (fileCount > 0 && !excluded) {
       ShowReadingLine(area.AreaName);
       // The list is read in blocks of whole records straight from the
@@ -62,5 +89,7 @@ void ScanAreas() {
     }
     CloseFile(list);
   }
+  if (partialLists > kMaxPartialListWarnings)
+    Warn(std::to_string(partialLists - kMaxPartialListWarnings) + " more file lists end in a partial record");
   WarnUnmatchedExclusions();
 }
