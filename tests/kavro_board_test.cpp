@@ -133,7 +133,8 @@ TEST_F(BoardRunTest, ExclusionList) {
   const Case cases[] = {
       {"no list", "", true, 0, true},
       {"games excluded", "UTILS \r\nGAMES\r\n", true, 0, false},
-      {"other case does not exclude", "games\r\n", true, 0, true},
+      {"other case excludes too", "games\r\n", true, 0, false},
+      {"a list saved with LF line ends", "UTILS\n  GAMES \n", true, 0, false},
       {"an excluded area's list must exist", "GAMES", false, 2, false},
   };
   for (const Case& c : cases) {
@@ -174,7 +175,7 @@ TEST(RankingRunTest, FailuresEndTheRunWithTheirCode) {
          b.Areas[1].HostDirectory = "ELSEWHERE";
        },
        3},
-      {"missing .FAD of a winner", [](Board& b) { b.Areas[1].WriteDescriptions = false; }, 2},
+      {"missing .FAD of a winner: a warning", [](Board& b) { b.Areas[1].WriteDescriptions = false; }, 0},
       {"12 bytes at a winner's offset", [](Board& b) { b.Areas[1].DescriptionBytes = Bytes(12, 0); }, 100},
       {"offset beyond the .FAD", [](Board& b) { b.Areas[1].Files[0].DescriptionOffset = 1 << 20; }, 100},
       {"sound board", [](Board&) {}, 0},

@@ -1,27 +1,172 @@
 #include "bbsfiles/exclusion.h"
 
+#include "bbsfiles/colour_codes.h"
 #include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/warnings.h"
 
-std::array<std::string, kMaxExclusions> ExclusionList;
-int16_t ExclusionCount = 0;
+#include <algorithm>
+#include <array>
+
+std::vector<std::string> ExclusionList;
+
+namespace {
+
+// How much of a line is looked at: blanks before the name and the name.
+constexpr size_t kLineCapacity = 4096;
+// How much of a line a warning shows.
+constexpr size_t kShownLineLength = 40;
+
+// A distinct non-empty entry, as matched and as told.
+struct ExclusionKey {
+  std::string Folded;   // the entry with a to z in upper case
+  size_t Line = 0;      // the first line that gives it
+  std::string Written;  // that line's name as typed
+  bool Named = false;   // an area's file name matched it
+  std::string Meant;    // the file name of the area it probably meant
+  bool Title = false;   // it was that area's title
+};
+
+// Sorted by Folded; and, for lines that hold a dot ("CDROM.FA"), the part
+// before the dot, folded, with its key's index.
+std::vector<ExclusionKey> Keys;
+std::vector<std::pair<std::string, size_t>> Stems;
+
+char FoldedChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = FoldedChar(c);
+  return folded;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The key equal to the folded text, if any.
+ExclusionKey* FindKey(std::string_view folded) {
+  const auto at = std::lower_bound(Keys.begin(), Keys.end(), folded,
+                                   [](const ExclusionKey& key, std::string_view text) { return key.Folded < text; });
+  return at != Keys.end() && at->Folded == folded ? &*at : nullptr;
+}
+
+// The list's entries from the names of its lines (trimmed, in line order).
+void BuildList(const std::vector<std::string>& names) {
+  ExclusionList.clear();
+  Keys.clear();
+  Stems.clear();
+  for (size_t line = 1; line <= names.size(); ++line) {
+    const std::string& name = names[line - 1];
+    ExclusionList.push_back(name.substr(0, kExclusionEntryCapacity));
+    if (name.empty()) continue;
+    ExclusionKey key;
+    key.Folded = Folded(ExclusionList.back());
+    key.Line = line;
+    key.Written = name.substr(0, kShownLineLength);
+    Keys.push_back(std::move(key));
+  }
+  // The first line of each distinct entry stays.
+  std::stable_sort(Keys.begin(), Keys.end(), [](const ExclusionKey& a, const ExclusionKey& b) { return a.Folded < b.Folded; });
+  Keys.erase(std::unique(Keys.begin(), Keys.end(),
+                         [](const ExclusionKey& a, const ExclusionKey& b) { return a.Folded == b.Folded; }),
+             Keys.end());
+  for (size_t i = 0; i < Keys.size(); ++i) {
+    const size_t dot = Keys[i].Written.find('.');
+    if (dot != std::string::npos) Stems.emplace_back(Folded(Trimmed(std::string_view(Keys[i].Written).substr(0, dot))), i);
+  }
+  std::sort(Stems.begin(), Stems.end());
+}
+
+void KeepCharacter(void* text, uint8_t character, uint8_t) {
+  static_cast<std::string*>(text)->push_back(static_cast<char>(character));
+}
+
+// The title as the screen shows it: its colour codes acted upon, not shown.
+std::string ShownTitle(std::string_view areaName) {
+  std::string title;
+  uint8_t attribute = 0;
+  InterpretColourCodes(areaName, attribute, KeepCharacter, &title);
+  return title;
+}
+
+std::string UnmatchedWarning(const ExclusionKey& key) {
+  std::string text = std::string(kExclusionFileName) + " line " + std::to_string(key.Line) + ": \"" +
+                     ShownStoredText(key.Written) + "\"";
+  if (key.Title)
+    return text + " is the title of an area, not its file name; write the file name without \".FA\": " +
+           ShownStoredText(key.Meant);
+  text += " names no file area of FAREAS.DAT";
+  if (key.Written.find('.') != std::string::npos) {
+    text += "; write the area's file name without \".FA\"";
+    if (!key.Meant.empty()) text += ": " + ShownStoredText(key.Meant);
+  } else if (key.Written.size() > kExclusionEntryCapacity) {
+    text += " (only its first 8 characters count)";
+  }
+  return text;
+}
+
+}  // namespace
 
 void LoadExclusionList() { LoadExclusionListFrom(kExclusionFileName); }
 
 void LoadExclusionListFrom(std::string_view path) {
-  ExclusionCount = 0;
+  ClearExclusionList();
   TextFile file;
   if (!TryOpenText(file, path)) return;
   // The end test follows each read, so a file that opens gives one entry
   // even when it is empty.
+  std::vector<std::string> names;
   do {
-    ExclusionList[ExclusionCount] = ReadLineLimited(file, kExclusionEntryCapacity);
-    ++ExclusionCount;
-  } while (ExclusionCount < kMaxExclusions && !AtEndOfText(file));
+    names.emplace_back(Trimmed(ReadAnyLine(file, kLineCapacity)));
+  } while (!AtEndOfText(file));
   CloseText(file);
+  BuildList(names);
 }
 
+void SetExclusionList(std::vector<std::string> entries) {
+  for (std::string& entry : entries) entry = std::string(Trimmed(entry));
+  BuildList(entries);
+}
+
+void ClearExclusionList() { BuildList({}); }
+
 bool IsExcluded(std::string_view areaFileName) {
-  for (int i = 0; i < ExclusionCount; ++i)
-    if (ExclusionList[i] == areaFileName) return true;
-  return false;
+  if (Keys.empty() || areaFileName.empty() || areaFileName.size() > kExclusionEntryCapacity) return false;
+  std::array<char, kExclusionEntryCapacity> folded;
+  for (size_t i = 0; i < areaFileName.size(); ++i) folded[i] = FoldedChar(areaFileName[i]);
+  return FindKey(std::string_view(folded.data(), areaFileName.size())) != nullptr;
+}
+
+void NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName) {
+  if (Keys.empty()) return;
+  const std::string fileName = Folded(areaFileName);
+  if (ExclusionKey* key = FindKey(fileName)) key->Named = true;
+  // An entry written as the list's file name, "CDROM.FA".
+  for (auto at = std::lower_bound(Stems.begin(), Stems.end(), std::make_pair(fileName, size_t{0}));
+       at != Stems.end() && at->first == fileName; ++at)
+    if (Keys[at->second].Meant.empty()) Keys[at->second].Meant = std::string(areaFileName);
+  // An entry written as the area's title, "Games and fun".
+  const std::string shown = ShownTitle(areaName);
+  const std::string title = Folded(Trimmed(shown).substr(0, kExclusionEntryCapacity));
+  ExclusionKey* key = title.empty() ? nullptr : FindKey(title);
+  if (key != nullptr && key->Meant.empty() && key->Written.find('.') == std::string::npos) {
+    key->Meant = std::string(areaFileName);
+    key->Title = true;
+  }
+}
+
+void WarnUnmatchedExclusions() {
+  std::vector<const ExclusionKey*> unmatched;
+  for (const ExclusionKey& key : Keys)
+    if (!key.Named) unmatched.push_back(&key);
+  std::sort(unmatched.begin(), unmatched.end(), [](const ExclusionKey* a, const ExclusionKey* b) { return a->Line < b->Line; });
+  for (size_t i = 0; i < unmatched.size() && i < kMaxUnmatchedWarnings; ++i) Warn(UnmatchedWarning(*unmatched[i]));
+  if (unmatched.size() > kMaxUnmatchedWarnings)
+    Warn(std::string(kExclusionFileName) + ": " + std::to_string(unmatched.size() - kMaxUnmatchedWarnings) +
+         " more entries name no file area of FAREAS.DAT");
 }

@@ -1,25 +1,42 @@
 // The sysop's list of file areas to leave out of the ranking (EXCLUDE.KVR).
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
-constexpr int kMaxExclusions = 1000;
-/// An entry is the first 8 characters of its line.
+/// An entry is the first 8 characters of its line's name.
 constexpr size_t kExclusionEntryCapacity = 8;
 /// The list's file, looked up in the current directory.
 inline constexpr const char kExclusionFileName[] = "EXCLUDE.KVR";
+/// At most this many entries that name no area are told, each on a line.
+constexpr size_t kMaxUnmatchedWarnings = 20;
 
-/// Entries 1 to ExclusionCount are ExclusionList[0] to [ExclusionCount - 1].
-extern std::array<std::string, kMaxExclusions> ExclusionList;
-extern int16_t ExclusionCount;
+/// The entries in the order of the file's lines, one for each line (an
+/// empty line gives an empty entry, which names no area): the line without
+/// the blanks and tabs around it, cut to 8 characters, its case as typed.
+extern std::vector<std::string> ExclusionList;
 
 /// Fills the list from EXCLUDE.KVR in the current directory, if it opens.
 void LoadExclusionList();
 /// Fills the list from the text file at path; an empty list if it does not
-/// open. One entry per line, at least one, lines after the 1000th ignored.
+/// open. A line ends at CR, LF or CR LF; Ctrl-Z ends the text; every line
+/// counts, a file that opens gives at least one.
 void LoadExclusionListFrom(std::string_view path);
-/// True when an entry equals the area's AreaFileName exactly.
+/// Makes these the list's entries, as if read from lines 1, 2, ... (tests).
+void SetExclusionList(std::vector<std::string> entries);
+/// An empty list (start of a run).
+void ClearExclusionList();
+
+/// True when a non-empty entry equals the area's AreaFileName ignoring the
+/// case of ASCII letters, as DOS compares file names.
 bool IsExcluded(std::string_view areaFileName);
+/// Notes an area of FAREAS.DAT for the warnings of WarnUnmatchedExclusions:
+/// an entry matching its file name names an area; one that is its title or
+/// its ".FA" file's name is told as such.
+void NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName);
+/// One warning for each distinct non-empty entry that no noted area
+/// matched (at most kMaxUnmatchedWarnings, then one line saying how many
+/// more), with its line number and what was probably meant.
+void WarnUnmatchedExclusions();

@@ -1,5 +1,6 @@
 #include "bbsfiles/exclusion.h"
 
+#include "platform/warnings.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,17 @@ namespace {
 
 class ExclusionTest : public ::testing::Test {
  protected:
+  void SetUp() override { ClearWarnings(); }
+  void TearDown() override {
+    ClearExclusionList();
+    ClearWarnings();
+  }
+
   // Loads the list from a file holding exactly these bytes.
   void LoadFrom(const std::string& bytes) {
     const std::string path = Directory.Path + "/EXCLUDE.KVR";
     WriteWholeFile(path, bytes);
     LoadExclusionListFrom(path);
-  }
-
-  std::vector<std::string> Entries() const {
-    return {ExclusionList.begin(), ExclusionList.begin() + ExclusionCount};
   }
 
   TemporaryDirectory Directory;
@@ -33,70 +36,106 @@ TEST_F(ExclusionTest, FileBytesToEntries) {
   };
   const Case cases[] = {
       {"empty file", "", {""}},
-      {"Ctrl-Z first", "\x1A" "UTILS\r\n", {""}},
-      {"two lines", "UTILS\r\nGAMES\r\n", {"UTILS", "GAMES"}},
-      {"last line unended", "UTILS\r\nGAMES", {"UTILS", "GAMES"}},
-      {"empty last line", "UTILS\r\nGAMES\r\n\r\n", {"UTILS", "GAMES", ""}},
-      {"empty line between", "UTILS\r\n\r\nGAMES", {"UTILS", "", "GAMES"}},
-      {"cut to 8", "UTILITIES\r\nGAMES", {"UTILITIE", "GAMES"}},
-      {"blanks and case kept", " utils \r\nUTILS\t\r\n", {" utils ", "UTILS\t"}},
-      {"Ctrl-Z ends the text", "UTILS\r\n\x1A" "GAMES\r\n", {"UTILS"}},
-      {"Ctrl-Z inside a line", "UT\x1AILS\r\nGAMES", {"UT"}},
-      {"lone LF is a character", "UTILS\nGAMES\n", {"UTILS\nGA"}},
-      {"CR alone ends a line", "UTILS\rGAMES\r", {"UTILS", "GAMES"}},
-      {"LF after CR only once", "UTILS\r\n\nGAMES", {"UTILS", "\nGAMES"}},
+      {"CR LF", "UTILS\r\nGAMES\r\n", {"UTILS", "GAMES"}},
+      {"LF", "UTILS\nGAMES\n", {"UTILS", "GAMES"}},
+      {"CR", "UTILS\rGAMES\r", {"UTILS", "GAMES"}},
+      {"no line end", "UTILS\r\nGAMES", {"UTILS", "GAMES"}},
+      {"mixed ends", "A\nB\r\nC\rD", {"A", "B", "C", "D"}},
+      {"LF after CR LF is an empty line", "UTILS\r\n\nGAMES", {"UTILS", "", "GAMES"}},
+      {"empty line between", "UTILS\n\nGAMES", {"UTILS", "", "GAMES"}},
+      {"blanks and tabs around", " \tUTILS \t\n\t GAMES\r\n", {"UTILS", "GAMES"}},
+      {"blanks inside stay", "MY AREA\n", {"MY AREA"}},
+      {"blank line", "  \t \nGAMES", {"", "GAMES"}},
+      {"cut to 8 after trimming", "   UTILITIES\nGAMES", {"UTILITIE", "GAMES"}},
+      {"lower case as typed", "utils\n", {"utils"}},
+      {"Ctrl-Z ends the text", "UTILS\n\x1A" "GAMES\n", {"UTILS"}},
+      {"Ctrl-Z inside a line", "UT\x1AILS\nGAMES", {"UT"}},
+      {"Ctrl-Z first", "\x1A" "UTILS\n", {""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     LoadFrom(c.Bytes);
-    EXPECT_EQ(Entries(), c.Entries);
+    EXPECT_EQ(ExclusionList, c.Entries);
   }
 }
 
 TEST_F(ExclusionTest, MissingFileGivesAnEmptyList) {
-  LoadFrom("UTILS\r\n");
+  LoadFrom("UTILS\n");
   LoadExclusionListFrom(Directory.Path + "/NONE.KVR");
-  EXPECT_EQ(ExclusionCount, 0);
+  EXPECT_TRUE(ExclusionList.empty());
   EXPECT_FALSE(IsExcluded("UTILS"));
   EXPECT_FALSE(IsExcluded(""));
 }
 
-TEST_F(ExclusionTest, MatchingIsExact) {
-  LoadFrom("UTILS\r\nutils2\r\nUTILITIES\r\nGAMES \r\n");
+TEST_F(ExclusionTest, MatchingIgnoresLetterCase) {
+  LoadFrom("UTILS\r\nutils2\nUTILITIES\n  GAMES \t\n\nCd\xE9Rom\n");
   struct Case {
     const char* AreaFileName;
     bool Excluded;
   };
   const Case cases[] = {
       {"UTILS", true},      // as listed
-      {"utils", false},     // other case
-      {"utils2", true},
-      {"UTILITIE", true},   // the entry is the line's first 8 characters
+      {"utils", true},      // other case
+      {"Utils2", true},
+      {"UTILITIE", true},   // the entry is the name's first 8 characters
       {"UTILITIES", false},
-      {"GAMES", false},     // the entry has a trailing blank
-      {"GAMES ", true},
-      {"", false},          // no empty entry
+      {"GAMES", true},      // the blanks around it are gone
+      {"GAMES ", false},
+      {"CD\xE9ROM", true},  // only a to z fold
+      {"CD\xC9ROM", false},
+      {"", false},          // an empty line names nothing
+      {"UTIL", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsExcluded(c.AreaFileName), c.Excluded) << c.AreaFileName;
 }
 
-TEST_F(ExclusionTest, AnEmptyFileExcludesOnlyTheEmptyName) {
-  LoadFrom("");
-  EXPECT_TRUE(IsExcluded(""));
-  EXPECT_FALSE(IsExcluded("UTILS"));
+TEST_F(ExclusionTest, EveryLineCounts) {
+  std::string text;
+  for (int i = 1; i <= 5000; ++i) text += "A" + std::to_string(i) + "\n";
+  LoadFrom(text);
+  EXPECT_EQ(ExclusionList.size(), 5000u);
+  for (const char* name : {"A1", "A1000", "A1001", "a4999", "A5000"}) EXPECT_TRUE(IsExcluded(name)) << name;
+  EXPECT_FALSE(IsExcluded("A5001"));
 }
 
-TEST_F(ExclusionTest, AtMostAThousandEntries) {
-  for (int lines : {1000, 1001}) {
-    SCOPED_TRACE(lines);
-    std::string text;
-    for (int i = 1; i <= lines; ++i) text += "A" + std::to_string(i) + "\r\n";
-    LoadFrom(text);
-    EXPECT_EQ(ExclusionCount, kMaxExclusions);
-    EXPECT_TRUE(IsExcluded("A1"));
-    EXPECT_TRUE(IsExcluded("A1000"));
-    EXPECT_FALSE(IsExcluded("A1001"));
-  }
+TEST_F(ExclusionTest, EntriesThatNameNoAreaAreTold) {
+  LoadFrom("UTILS\n"           // 1: names an area
+           "games\n"           // 2: names one in another case
+           "CDROM.FA\n"        // 3: the list's file name
+           "Fun and Games\n"   // 4: an area's title (its colour codes not shown)
+           "NOWHERE\n"         // 5: nothing
+           "nowhere\n"         // 6: the same entry again
+           "\n"                // 7: empty
+           "LONGNAME1\n"       // 8: longer than an entry
+           "\x1B[2J\n");       // 9: control bytes are shown safely
+  NoteAreaForExclusions("Utilities", "UTILS");
+  NoteAreaForExclusions("|12Games", "GAMES");
+  NoteAreaForExclusions("CD-ROM", "CDROM");
+  NoteAreaForExclusions("|15Fun and Games|07 for all", "FUN");
+  WarnUnmatchedExclusions();
+  const std::vector<std::string> expected = {
+      "EXCLUDE.KVR line 3: \"CDROM.FA\" names no file area of FAREAS.DAT; write the area's file name without \".FA\": "
+      "CDROM",
+      "EXCLUDE.KVR line 4: \"Fun and Games\" is the title of an area, not its file name; write the file name without "
+      "\".FA\": FUN",
+      "EXCLUDE.KVR line 5: \"NOWHERE\" names no file area of FAREAS.DAT",
+      "EXCLUDE.KVR line 8: \"LONGNAME1\" names no file area of FAREAS.DAT (only its first 8 characters count)",
+      "EXCLUDE.KVR line 9: \"\\x1B[2J\" names no file area of FAREAS.DAT",
+  };
+  EXPECT_EQ(Warnings(), expected);
+}
+
+TEST_F(ExclusionTest, AtMostTwentyUnmatchedEntriesAreToldOneByOne) {
+  std::string text;
+  for (int i = 1; i <= 25; ++i) text += "NONE" + std::to_string(i) + "\n";
+  LoadFrom(text);
+  NoteAreaForExclusions("Some area", "NONE3");
+  WarnUnmatchedExclusions();
+  ASSERT_EQ(Warnings().size(), 21u);
+  EXPECT_EQ(Warnings()[0], "EXCLUDE.KVR line 1: \"NONE1\" names no file area of FAREAS.DAT");
+  EXPECT_EQ(Warnings()[2], "EXCLUDE.KVR line 4: \"NONE4\" names no file area of FAREAS.DAT");
+  EXPECT_EQ(Warnings()[19], "EXCLUDE.KVR line 21: \"NONE21\" names no file area of FAREAS.DAT");
+  EXPECT_EQ(Warnings()[20], "EXCLUDE.KVR: 4 more entries name no file area of FAREAS.DAT");
 }
 
 }  // namespace

@@ -14,8 +14,19 @@ constexpr size_t kTitleWidth = 48;
 constexpr int kProgressRow = 6;
 constexpr int kPlainColour = 9;
 constexpr int kPathColour = 11;
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
 
 }  // namespace
+
+std::string BlankControlBytes(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstPrintable || byte == kDelete) c = ' ';
+  }
+  return shown;
+}
 
 std::string FitToWidth(std::string_view text, size_t width) {
   std::string copy(text.substr(0, width));
@@ -42,11 +53,11 @@ std::string TableRow(int number, const TopEntry& entry) {
   char count[8];
   std::snprintf(count, sizeof count, "%7u", static_cast<unsigned>(Downloads(entry.Record)));
   row += "|08]\xC4[|15";
-  row += FileName(entry.Record);
+  row += BlankControlBytes(FileName(entry.Record));
   row += "|08]\xC4[|15";
   row += count;
   row += "|08]\xC4\xC4[|15";
-  row += FitToWidth(entry.Description, kDescriptionCapacity);
+  row += FitToWidth(BlankControlBytes(entry.Description), kDescriptionCapacity);
   row += "|08]";
   return row;
 }

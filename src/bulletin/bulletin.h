@@ -15,6 +15,11 @@ void WriteBulletin();
 /// characters; colour codes count like any other character.
 std::string FitToWidth(std::string_view text, size_t width);
 
+/// The text with every byte below 0x20 and 0x7F turned into a blank, one
+/// for one: what a board's caller's terminal would act on never reaches it,
+/// and the columns stay where they were. Colour codes are printable.
+std::string BlankControlBytes(std::string_view text);
+
 /// The name the console shows: the first 8 characters, a to z upper-cased.
 std::string ConsoleName(std::string_view rootName);
 /// True when the second parameter asks for the plain header ("/a" or "/A").
@@ -22,5 +27,6 @@ bool IsPlainHeaderSwitch(std::string_view parameter);
 
 /// The table's title row, without its line end.
 std::string TableTitleRow();
-/// The table row of slot number 1 to 10, without its line end.
+/// The table row of slot number 1 to 10, without its line end; the file's
+/// name and description with their control bytes blanked.
 std::string TableRow(int number, const TopEntry& entry);

@@ -67,6 +67,11 @@ TEST(TableRow, IsWrittenByteForByte) {
       {4, Entry("|04RED.ZIP", 40000, "`0Fbright"),
        "\xC3[|07 4|08]\xC4[|15|04RED.ZIP|08]\xC4[|15  40000|08]\xC4\xC4[|15`0Fbright" + std::string(36, ' ') +
            "|08]"},
+      // control bytes of the board become blanks, one for one; bytes from
+      // 0x80 up are the board's glyphs and stay
+      {5, Entry("A\x1B[2J.ZIP", 5, std::string("x\x1A\r\n~SC\x7F\x00\x07\xB0", 11)),
+       "\xC3[|07 5|08]\xC4[|15A [2J.ZIP|08]\xC4[|15      5|08]\xC4\xC4[|15x   ~SC   \xB0" + std::string(34, ' ') +
+           "|08]"},
   };
   for (const Case& c : cases) EXPECT_EQ(TableRow(c.Number, c.Slot), c.Row) << "row " << c.Number;
 }

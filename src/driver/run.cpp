@@ -10,6 +10,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/variant.h"
+#include "platform/warnings.h"
 #include "ranking/area_scan.h"
 #include "ranking/description_lookup.h"
 #include "ranking/top_table.h"
@@ -23,11 +24,11 @@ namespace {
 // Every global record starts all zero, as at program start.
 void ClearRunState() {
   Config = ConfigRecord{};
-  ExclusionList.fill(std::string());
-  ExclusionCount = 0;
+  ClearExclusionList();
   TopTable = {};
   CloseQuietly(AreaTable);
   ClearPendingFailure();
+  ClearWarnings();
 }
 
 void RunSequence() {
@@ -88,5 +89,6 @@ int RunProgram(int argc, const char* const* argv) {
     ReportRuntimeError(failure);
     std::fprintf(stderr, "%s\n", PlainErrorLine(ProgramName(), failure).c_str());
   }
+  ReportWarnings();
   return status;
 }

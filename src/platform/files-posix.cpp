@@ -90,8 +90,9 @@ void ReserveRecordBuffer(RecordFile& file, size_t size) {
 }
 
 // Makes at least `need` bytes available in the buffer, unless the file ends
-// first; returns whether they are there.
-bool FillRecordBuffer(RecordFile& file, size_t need) {
+// first; returns whether they are there. A quiet fill returns false where a
+// read fails instead of ending the run.
+bool FillRecordBuffer(RecordFile& file, size_t need, bool quiet = false) {
   size_t have = file.BufferEnd - file.BufferStart;
   if (have >= need) return true;
   ReserveRecordBuffer(file, need);
@@ -103,6 +104,7 @@ bool FillRecordBuffer(RecordFile& file, size_t need) {
     const ssize_t n = pread(file.Descriptor, file.Buffer.get() + file.BufferEnd, file.BufferSize - file.BufferEnd,
                             static_cast<off_t>(offset));
     if (n < 0) {
+      if (quiet) return false;
       if (errno == EINTR) continue;
       Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, errno);
     }
@@ -202,6 +204,25 @@ std::span<const uint8_t> ReadRecord(RecordFile& file) {
   return record;
 }
 
+std::span<const uint8_t> ReadRecords(RecordFile& file, size_t n) {
+  if (file.BufferEnd - file.BufferStart < file.RecordSize && !FillRecordBuffer(file, file.RecordSize))
+    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
+  const size_t records = std::min(std::max<size_t>(n, 1), (file.BufferEnd - file.BufferStart) / file.RecordSize);
+  std::span<const uint8_t> view(file.Buffer.get() + file.BufferStart, records * file.RecordSize);
+  Consume(file, view.size());
+  return view;
+}
+
+std::span<const uint8_t> PeekRecords(RecordFile& file, size_t n) {
+  if (file.Descriptor < 0) return {};
+  // Nothing is asked beyond the length found at open.
+  const uint64_t left = file.Length > file.Position ? (file.Length - file.Position) / file.RecordSize : 0;
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>({n, file.BufferSize / file.RecordSize, left})) * file.RecordSize;
+  FillRecordBuffer(file, wanted, true);
+  const size_t have = std::min(wanted, file.BufferEnd - file.BufferStart) / file.RecordSize * file.RecordSize;
+  return {file.Buffer.get() + file.BufferStart, have};
+}
+
 void ReadBlock(RecordFile& file, uint8_t* into, size_t n) {
   if (ReadBlockCounted(file, into, n) != n)
     Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
@@ -255,6 +276,22 @@ std::string ReadLineLimited(TextFile& file, size_t max) {
     const char c = static_cast<char>(file.Buffer[file.BufferStart]);
     if (c == kCtrlZ) return line;
     ++file.BufferStart;
+    if (c == '\r') {
+      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
+      return line;
+    }
+    if (line.size() < max) line += c;
+  }
+  return line;
+}
+
+std::string ReadAnyLine(TextFile& file, size_t max) {
+  std::string line;
+  while (FillTextBuffer(file)) {
+    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
+    if (c == kCtrlZ) return line;
+    ++file.BufferStart;
+    if (c == '\n') return line;
     if (c == '\r') {
       if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
       return line;

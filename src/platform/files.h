@@ -40,6 +40,15 @@ void SeekRecord(RecordFile& file, uint64_t n);
 /// One record; the view stays valid until the next read or seek.
 /// Fewer bytes than a record left is error 100.
 std::span<const uint8_t> ReadRecord(RecordFile& file);
+/// Up to n whole records (at least one) in one view, bounds-checked here
+/// once; the view stays valid until the next read or seek. Fewer bytes than
+/// a record left is error 100, as for ReadRecord.
+std::span<const uint8_t> ReadRecords(RecordFile& file, size_t n);
+/// Up to n whole records from the read position, without moving it and
+/// without ever failing: what the buffer holds, topped up by reads; fewer or
+/// none where the file ends or a read fails (the next read meets that
+/// failure itself). Valid until the next read or seek.
+std::span<const uint8_t> PeekRecords(RecordFile& file, size_t n);
 /// n records into the buffer; a short read is error 100.
 void ReadBlock(RecordFile& file, uint8_t* into, size_t n);
 /// Up to n records; returns how many were read, never fails at the end.
@@ -71,6 +80,9 @@ bool TryOpenText(TextFile& file, std::string_view path);
 /// The next line (ended by CR, a following LF skipped), cut to max bytes;
 /// the rest of the line is skipped. Ctrl-Z ends the text.
 std::string ReadLineLimited(TextFile& file, size_t max);
+/// The next line of a text written on any host: ended by CR, by LF or by
+/// CR LF; otherwise as ReadLineLimited.
+std::string ReadAnyLine(TextFile& file, size_t max);
 /// True when no byte is left or the next byte is Ctrl-Z.
 bool AtEndOfText(TextFile& file);
 /// Starts a new version of the file. It is written to a temporary file in

@@ -5,8 +5,14 @@
 #include "bbsfiles/records.h"
 #include "bbsfiles/colour_codes.h"
 #include "platform/console.h"
+#include "platform/messages.h"
+#include "platform/warnings.h"
 #include "ranking/top_table.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 RecordFile AreaTable;
@@ -18,11 +24,14 @@ constexpr int kProgressColumn = 2;
 constexpr int kProgressWidth = 53;
 constexpr int kProgressColour = 9;
 
+constexpr std::string_view kProgressBlanks = "                                                     ";
+static_assert(kProgressBlanks.size() == kProgressWidth);
+
 // Row 5 shows the area being read; the blanking clears a longer name left
 // by an earlier area.
 void ShowReadingLine(std::string_view areaName) {
   MoveCursor(kProgressColumn, kProgressRow);
-  WriteText(std::string(kProgressWidth, ' '));
+  WriteText(kProgressBlanks);
   MoveCursor(kProgressColumn, kProgressRow);
   SetForeground(kProgressColour);
   WriteText("Reading... ");
@@ -30,23 +39,57 @@ void ShowReadingLine(std::string_view areaName) {
   SetForeground(kProgressColour);
 }
 
+// At most this many lists are told to end in a partial record, one a line.
+constexpr int kMaxPartialListWarnings = 20;
+
+// The file as a warning names it: as stored, and where it is on this host.
+std::string ShownFile(const RecordFile& file) {
+  std::string text = "\"" + ShownStoredText(file.StoredPath) + "\"";
+  if (!file.HostPath.empty() && file.HostPath != file.StoredPath) text += " (" + ShownHostPath(file.HostPath) + ")";
+  return text;
+}
+
+// A file whose length is no whole number of records: its last bytes are
+// read by no one, and the run goes on without them.
+bool EndsInPartialRecord(const RecordFile& file) { return file.Length % file.RecordSize != 0; }
+
+void WarnPartialRecord(const RecordFile& file) {
+  const uint64_t records = RecordCount(file);
+  Warn(ShownFile(file) + " ends in a partial record: the " + std::to_string(file.Length % file.RecordSize) +
+       " bytes after its " + std::to_string(records) + (records == 1 ? " whole record" : " whole records") + " of " +
+       std::to_string(file.RecordSize) + " bytes are left out");
+}
+
 }  // namespace
 
 void ScanAreas() {
   OpenRecordFile(AreaTable, AreaTablePath(Config), kFileAreaRecordSize);
+  if (EndsInPartialRecord(AreaTable)) WarnPartialRecord(AreaTable);
   const uint64_t areaCount = RecordCount(AreaTable);
   RecordFile list;
+  int partialLists = 0;
   for (uint64_t areaIndex = 0; areaIndex < areaCount; ++areaIndex) {
     const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
+    NoteAreaForExclusions(area.AreaName, area.AreaFileName);
     const bool excluded = IsExcluded(area.AreaFileName);
     // The list is opened even for an excluded area: a missing one ends the run.
     OpenRecordFile(list, FileListPath(area), kFileRecordSize);
     const uint64_t fileCount = RecordCount(list);
+    if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
     if (fileCount > 0 && !excluded) {
       ShowReadingLine(area.AreaName);
-      for (uint64_t k = 0; k < fileCount; ++k)
-        PlaceRecord(ReadRecord(list), static_cast<int32_t>(areaIndex));
+      // The list is read in blocks of whole records straight from the
+      // file's buffer; a list that ends sooner than its length said at open
+      // ends the run as a short read.
+      for (uint64_t left = fileCount; left > 0;) {
+        const std::span<const uint8_t> block = ReadRecords(list, static_cast<size_t>(std::min<uint64_t>(left, SIZE_MAX)));
+        PlaceRecords(block, static_cast<int32_t>(areaIndex));
+        left -= block.size() / kFileRecordSize;
+      }
     }
     CloseFile(list);
   }
+  if (partialLists > kMaxPartialListWarnings)
+    Warn(std::to_string(partialLists - kMaxPartialListWarnings) + " more file lists end in a partial record");
+  WarnUnmatchedExclusions();
 }

@@ -20,7 +20,7 @@ class ScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitConsoleModel();
-    ExclusionCount = 0;
+    ClearExclusionList();
     ClearTopTable();
     ClearPendingFailure();
   }
@@ -34,8 +34,7 @@ class ScanTest : public ::testing::Test {
   }
 
   void Exclude(std::vector<std::string> names) {
-    ExclusionCount = 0;
-    for (const std::string& name : names) ExclusionList[ExclusionCount++] = name;
+    SetExclusionList(std::move(names));
   }
 
   // The status with which the scan ends the run, or -1 when it returns.

@@ -2,7 +2,10 @@
 
 #include "bbsfiles/paths.h"
 #include "bbsfiles/records.h"
+#include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/warnings.h"
 #include "ranking/area_scan.h"
 #include "ranking/top_table.h"
 
@@ -13,13 +16,40 @@ namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
 
+// The start of a warning about the entry's description.
+std::string NoDescriptionFor(const TopEntry& entry) {
+  return "no description for \"" + ShownStoredText(FileName(entry.Record)) + "\": ";
+}
+
+std::string ShownPath(std::string_view stored, const std::string& host) {
+  std::string text = "\"" + ShownStoredText(stored) + "\"";
+  if (!host.empty() && host != stored) text += " (" + ShownHostPath(host) + ")";
+  return text;
+}
+
+// Opens the .FAD; a missing one (or a missing directory) is told in a
+// warning and gives false. Every other failure ends the run.
+bool OpenDescriptions(RecordFile& file, const std::string& path, const TopEntry& entry) {
+  try {
+    OpenRecordFile(file, path, 1);
+    return true;
+  } catch (const ProgramEnd&) {
+    const IoFailure failure = PendingFailure();
+    if (failure.Code != kFileNotFound && failure.Code != kPathNotFound) throw;
+    ClearPendingFailure();
+    Warn(NoDescriptionFor(entry) + ShownPath(path, failure.HostPath) + " is missing");
+    return false;
+  }
+}
+
 // The first line of the file's description, looked up in its area's .FAD.
 std::string LookUpDescription(const TopEntry& entry) {
   SeekRecord(AreaTable, static_cast<uint64_t>(entry.AreaIndex));
   const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
 
   RecordFile descriptions;
-  OpenRecordFile(descriptions, DescriptionFilePath(area), 1);
+  const std::string path = DescriptionFilePath(area);
+  if (!OpenDescriptions(descriptions, path, entry)) return {};
   // A negative offset lies outside the file just as one beyond its end does.
   const int32_t offset = DescriptionOffset(entry.Record);
   SeekRecord(descriptions, offset < 0 ? RecordCount(descriptions) : static_cast<uint64_t>(offset));
@@ -27,12 +57,19 @@ std::string LookUpDescription(const TopEntry& entry) {
   ReadBlock(descriptions, name.data(), name.size());
 
   std::string text;
-  if (EntryMatches(DecodeDescriptionEntry(name), entry.Record)) {
+  const DescriptionEntry found = DecodeDescriptionEntry(name);
+  if (EntryMatches(found, entry.Record)) {
     std::array<uint8_t, kDescriptionCapacity> buffer;
     const size_t wanted = std::min<size_t>(DescriptionLength(entry.Record), buffer.size());
     const size_t got = ReadBlockCounted(descriptions, buffer.data(), wanted);
     const auto end = std::find(buffer.begin(), buffer.begin() + got, kCarriageReturn);
     text.assign(buffer.begin(), end);
+  } else {
+    const std::string named = found.NameLength > kEntryNameCapacity
+                                  ? "holds no file name"
+                                  : "names \"" + ShownStoredText(found.EntryName) + "\"";
+    Warn(NoDescriptionFor(entry) + "the entry at byte " + std::to_string(offset) + " of " +
+         ShownPath(path, descriptions.HostPath) + " " + named);
   }
   CloseFile(descriptions);
   return text;

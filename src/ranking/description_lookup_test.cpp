@@ -5,6 +5,7 @@
 #include "bbsfiles/board_writer.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/warnings.h"
 #include "ranking/area_scan.h"
 #include "ranking/top_table.h"
 #include "support/process.h"
@@ -22,7 +23,7 @@ class LookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitConsoleModel();
-    ExclusionCount = 0;
+    ClearExclusionList();
     ClearTopTable();
   }
   void TearDown() override { CloseQuietly(AreaTable); }
@@ -118,20 +119,43 @@ TEST_F(LookupTest, NameCheck) {
   }
 }
 
-TEST_F(LookupTest, Failures) {
-  BoardArea noDescriptions = Area("Main", "MAIN", {File("a", 1)});
-  noDescriptions.WriteDescriptions = false;
+TEST_F(LookupTest, AMissingFileOrAnotherNameIsToldAndLeavesTheDescriptionEmpty) {
+  BoardArea area = Area("Main", "MAIN", {File("A.ZIP", 2, "first"), File("B.ZIP", 1, "second")});
+  area.Files[1].EntryName = "b.zip";
+  {
+    SCOPED_TRACE("another name");
+    ClearWarnings();
+    Install(BoardOf({area}));
+    ScanAreas();
+    ReadDescriptions();
+    EXPECT_EQ(TopTable[0].Description, "first");
+    EXPECT_EQ(TopTable[1].Description, "");
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_EQ(Warnings()[0], "no description for \"B.ZIP\": the entry at byte 18 of \"" + Directory.Path +
+                                 "/AREAS/MAIN.FAD\" names \"b.zip\"");
+  }
   {
     SCOPED_TRACE("missing .FAD");
-    Install(BoardOf({noDescriptions}));
+    ClearWarnings();
+    area.WriteDescriptions = false;
+    TemporaryDirectory fresh;
+    Board board = BoardOf({area});
+    RootPathsAt(board, fresh.Path);
+    WriteBoard(board, fresh.Path);
+    Config = ConfigRecord{board.DataPath, board.TextPath};
+    ClearTopTable();
     ScanAreas();
-    try {
-      ReadDescriptions();
-      ADD_FAILURE() << "the lookup returned";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.Status, kFileNotFound);
-    }
+    ReadDescriptions();
+    EXPECT_EQ(TopTable[0].Description, "");
+    EXPECT_EQ(TopTable[1].Description, "");
+    EXPECT_EQ(PendingFailure().Code, 0);
+    ASSERT_EQ(Warnings().size(), 2u);
+    EXPECT_EQ(Warnings()[0], "no description for \"A.ZIP\": \"" + fresh.Path + "/AREAS/MAIN.FAD\" is missing");
   }
+  ClearWarnings();
+}
+
+TEST_F(LookupTest, Failures) {
   struct Case {
     const char* What;
     int32_t Offset;

@@ -30,6 +30,24 @@ void PlaceRecord(std::span<const uint8_t> record, int32_t area) {
   }
 }
 
+uint32_t EntryThreshold() {
+  const uint32_t tenth = Downloads(TopTable[kTopSlots - 1].Record);
+  const uint32_t ninth = Downloads(TopTable[kTopSlots - 2].Record);
+  return ninth == tenth ? tenth : tenth + 1;
+}
+
+void PlaceRecords(std::span<const uint8_t> records, int32_t area) {
+  const uint8_t* record = records.data();
+  const uint8_t* const end = record + records.size() / kFileRecordSize * kFileRecordSize;
+  uint32_t threshold = EntryThreshold();
+  for (; record != end; record += kFileRecordSize) {
+    const uint32_t count = uint32_t{record[kDownloadsOffset]} | uint32_t{record[kDownloadsOffset + 1]} << 8;
+    if (count < threshold) continue;
+    PlaceRecord(std::span<const uint8_t>(record, kFileRecordSize), area);
+    threshold = EntryThreshold();
+  }
+}
+
 void InsertEntry(int position, const FileRecord& record, int32_t area) {
   InsertEntry(position, std::span<const uint8_t>(record.Bytes), area);
 }

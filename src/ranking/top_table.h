@@ -33,6 +33,16 @@ void PlaceRecord(const FileRecord& record, int32_t area);
 /// The same for a record still in the file's buffer; its bytes are copied
 /// only when it enters the table.
 void PlaceRecord(std::span<const uint8_t> record, int32_t area);
+/// Offers every whole record of a block read from a list, in order, with
+/// the same outcome as PlaceRecord for each: a record's count is read from
+/// the block and compared with the lowest count that still enters the table
+/// (EntryThreshold); only a record that enters goes through PlaceRecord.
+void PlaceRecords(std::span<const uint8_t> records, int32_t area);
+/// The lowest count that PlaceRecord enters into the table as it stands:
+/// slot 10's count when slot 9 holds the same count (the record then goes
+/// directly below the highest entry of that count, above slot 10), else one
+/// more than slot 10's. Above 65535 when nothing enters any more.
+uint32_t EntryThreshold();
 /// Makes room at position (1 to 10) and stores the record there.
 void InsertEntry(int position, const FileRecord& record, int32_t area);
 void InsertEntry(int position, std::span<const uint8_t> record, int32_t area);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +72,73 @@ TEST(PlaceRecordTest, PlacementRule) {
     for (const Offer& offer : c.Offers) PlaceRecord(RecordOf(offer), 0);
     EXPECT_EQ(SlotNames(), c.Slots);
   }
+}
+
+// The table as names with areas, slot by slot.
+std::vector<std::string> SlotNamesAndAreas() {
+  std::vector<std::string> slots;
+  for (const TopEntry& entry : TopTable)
+    slots.push_back(std::string(FileName(entry.Record)) + "@" + std::to_string(entry.AreaIndex));
+  return slots;
+}
+
+TEST(PlaceRecordsTest, BlocksGiveTheTableOfThePlacementRule) {
+  // Many ties from a small range of counts, in a fixed pseudo-random order.
+  std::vector<Offer> mixed;
+  uint32_t state = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const uint16_t count = static_cast<uint16_t>((state >> 16) % 23 + ((state >> 8) % 7 == 0 ? 40000 : 0));
+    mixed.push_back({"M" + std::to_string(i), count});
+  }
+  struct Case {
+    const char* What;
+    std::vector<Offer> Offers;
+  };
+  const Case cases[] = {
+      {"ties met A, B, C", {{"A", 5}, {"B", 5}, {"C", 5}, {"D", 5}}},
+      {"equal to slot 10 with slot 9 above: stays out", Then(Descending(12, 10), {{"x", 3}, {"y", 3}, {"z", 4}})},
+      {"equal to slot 10 with slot 9 equal: enters", Then(Descending(12, 9), {{"x", 3}, {"y", 3}, {"w", 4}, {"v", 4}})},
+      {"a table of equal counts", std::vector<Offer>(14, Offer{"same", 7})},
+      {"all counts 0: below the empty entries", {{"a", 0}, {"b", 0}, {"c", 1}, {"d", 0}}},
+      {"counts above 32767", {{"a", 32767}, {"b", 32768}, {"c", 65535}, {"d", 40000}, {"e", 65535}, {"f", 1}}},
+      {"fewer than ten records", {{"a", 1}, {"b", 2}, {"c", 2}}},
+      {"rising counts", [] {
+         std::vector<Offer> offers = Descending(30, 30);
+         std::reverse(offers.begin(), offers.end());
+         return offers;
+       }()},
+      {"mixed", mixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Bytes block;
+    for (const Offer& offer : c.Offers) {
+      const FileRecord record = RecordOf(offer);
+      block.insert(block.end(), record.Bytes.begin(), record.Bytes.end());
+    }
+    ClearTopTable();
+    for (const Offer& offer : c.Offers) PlaceRecord(RecordOf(offer), 3);
+    const std::vector<std::string> expected = SlotNamesAndAreas();
+
+    // One block, and blocks of 1 and 4 records (the threshold carries over).
+    for (size_t perBlock : {c.Offers.size(), size_t{1}, size_t{4}}) {
+      SCOPED_TRACE(perBlock);
+      ClearTopTable();
+      for (size_t at = 0; at < block.size(); at += perBlock * kFileRecordSize)
+        PlaceRecords(std::span<const uint8_t>(block).subspan(at, std::min(perBlock * kFileRecordSize, block.size() - at)), 3);
+      EXPECT_EQ(SlotNamesAndAreas(), expected);
+    }
+  }
+}
+
+TEST(PlaceRecordsTest, APartialRecordAtTheEndIsNotOffered) {
+  ClearTopTable();
+  Bytes block = EncodeFileRecord("whole", 0, 0, 5);
+  const Bytes second = EncodeFileRecord("part", 0, 0, 9);
+  block.insert(block.end(), second.begin(), second.begin() + kDownloadsOffset + 2);
+  PlaceRecords(block, 1);
+  EXPECT_EQ(SlotNames(), (std::vector<std::string>{"whole", "", "", "", "", "", "", "", "", ""}));
 }
 
 TEST(PlaceRecordTest, EntriesMoveWholeAndKeepTheirArea) {
