@@ -150,6 +150,28 @@ TEST_F(ViewerOptions, InputsBeyondTheLimitsAreRefused) {
   EXPECT_EQ(Entries(Directory.Path), (std::set<std::string>{"BIG.ANS", "LONG.ANS"}));
 }
 
+TEST_F(ViewerOptions, MessagesShowFileNamesWithoutControlBytes) {
+  const std::string name = "TOP\x1b]0;owned\x07\x1b[2J\xc2\x9b" "1m.ANS";
+  const std::string shown = "TOP\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B" "1m.ANS";
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  };
+  WriteWholeFile(At("B.ANS"), "x");
+  const Case kCases[] = {
+      {{name}, "kavro-view: cannot read " + shown + ": No such file or directory"},
+      {{"B.ANS", name}, "kavro-view: more than one file given: 'B.ANS' and '" + shown + "'"},
+      {{"B.ANS", "--html", "NODIR/" + name}, "kavro-view: cannot write NODIR/" + shown + ": No such file or directory"},
+      {{"B.ANS", "--" + name}, "kavro-view: unknown option '--" + shown + "'"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Message);
+    const ProcessResult result = View(c.Arguments);
+    EXPECT_NE(result.Status, 0);
+    EXPECT_EQ(SplitLines(result.Err).at(0), c.Message);
+  }
+}
+
 TEST_F(ViewerOptions, TheLongestPageAndTheLargestFileAreShownInEveryOutput) {
   // 1000 rows in full, every cell in another attribute than its neighbour.
   std::string longest;

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     std::string png;
     const std::string failure = RenderPngPicture(PageAnsiArt(page), png);
     if (!failure.empty()) {
-      Complain("cannot draw the picture for " + *request.PngPath + ": " + failure);
+      Complain("cannot draw the picture for " + ShownHostPath(*request.PngPath) + ": " + failure);
       written = false;
     } else {
       written = WriteOutput(*request.PngPath, png) && written;
