@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const BulletinPage page = ReadBulletinPage(bulletin);
   Check(page.CursorColumn >= 1 && page.CursorColumn <= kScreenColumns && page.CursorRow >= 1);
+  Check(!page.Rows.empty() && page.Rows.size() <= static_cast<size_t>(kMaxPageRows));
 
   for (bool colour : {false, true}) {
     const std::string text = PageTerminalText(page, colour);

@@ -213,7 +213,7 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
       {{target, "--seed", "1", "--seed", "2"}, 2},     // given twice
       {{directory.Path + "/a-file/board"}, 1},         // a file stands in the way
       {{""}, 2, "kavro-mkboard: the directory name is empty"},
-      {{taken}, 1, "cannot write " + taken + "/CONFIG.TG: Is a directory"},  // the system's reason
+      {{taken, "--force"}, 1, "cannot write " + taken + "/CONFIG.TG: Is a directory"},  // the system's reason
   };
   WriteWholeFile(directory.Path + "/a-file", "not a directory");
   fs::create_directories(taken + "/CONFIG.TG");

@@ -10,5 +10,6 @@
 /// sequence; an SGR sequence (bold for a bright foreground, 5 for blink)
 /// wherever the attribute changes. Cells are their CP437 bytes, except the
 /// three that such renderers act upon (tab, Ctrl-Z, escape), which are
-/// drawn as look-alike glyphs. A page without rows gives an empty stream.
+/// drawn as look-alike glyphs. A page without rows gives an empty stream
+/// (a page that ReadBulletinPage built always has one).
 std::string PageAnsiArt(const BulletinPage& page);

@@ -40,6 +40,8 @@ TEST(PageAnsiArt, BytesARendererActsUponAreDrawnAsLookAlikes) {
   for (char c : art.substr(0, 80)) EXPECT_TRUE(c != '\x1b' && c != '\x1a' && c != '\t');
 }
 
-TEST(PageAnsiArt, AnEmptyPageIsAnEmptyStream) { EXPECT_EQ(PageAnsiArt(ReadBulletinPage("~SC\r\n")), ""); }
+TEST(PageAnsiArt, AnEmptyPageIsOneBlankRow) {
+  EXPECT_EQ(PageAnsiArt(ReadBulletinPage("~SC\r\n")), "\x1b[1;1H\x1b[0;37;40m" + std::string(80, ' ') + "\x1b[0m");
+}
 
 }  // namespace

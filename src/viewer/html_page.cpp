@@ -16,6 +16,25 @@ constexpr const char* kPcColours[16] = {
 
 constexpr uint8_t kBlinkBit = 0x80;
 
+// The page's own rules. The 80 columns fit the window: the font is 16 px at
+// most and otherwise a 50th of the width that the body gives the page (the
+// vw form for browsers without container units; a vw counts the scroll
+// bar, hence the wider margin), and every monospace font in the stack has
+// glyphs at most 0.6 em wide, so 80 of them take at most 48 em. Each line
+// is exactly one em, the height of a cell of the PC fonts, so that block
+// and box-drawing glyphs of neighbouring rows join as on the PC screen; the
+// PC fonts come first for readers who have one installed.
+constexpr const char kPageStyle[] =
+    "html { background-color: #000000; }\n"
+    "body { margin: 0; padding: 8px; container-type: inline-size; }\n"
+    "pre.bulletin { margin: 0; width: 80ch; color: #AAAAAA; background-color: #000000;\n"
+    "  font-family: \"Px437 IBM VGA 8x16\", \"PxPlus IBM VGA 8x16\", \"Web437 IBM VGA 8x16\",\n"
+    "    \"Perfect DOS VGA 437\", \"Less Perfect DOS VGA\", \"DejaVu Sans Mono\", \"Liberation Mono\",\n"
+    "    Consolas, \"Courier New\", monospace;\n"
+    "  font-size: min(16px, calc((100vw - 16px) / 52)); font-size: min(16px, calc(100cqw / 50));\n"
+    "  line-height: 1; }\n"
+    "@keyframes blink { 50% { color: transparent; } }\n";
+
 std::string ClassName(uint8_t attribute) {
   char name[4];
   std::snprintf(name, sizeof name, "a%02X", attribute);
@@ -89,15 +108,11 @@ std::string PageHtml(const BulletinPage& page, std::string_view title) {
 
   std::string html =
       "<!DOCTYPE html>\n"
-      "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+      "<html>\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   AppendEscaped(html, TitleText(title));
-  html +=
-      "</title>\n<style>\n"
-      "body { margin: 0; padding: 1em; background-color: #000000; }\n"
-      "pre.bulletin { margin: 0; width: 80ch; color: #AAAAAA; background-color: #000000;\n"
-      "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Consolas, \"Courier New\", monospace;\n"
-      "  font-size: 16px; line-height: 1; }\n"
-      "@keyframes blink { 50% { color: transparent; } }\n";
+  html += "</title>\n<style>\n";
+  html += kPageStyle;
   for (int attribute = 0; attribute < 256; ++attribute)
     if (used.test(attribute)) html += StyleRule(static_cast<uint8_t>(attribute));
   html += "</style>\n</head>\n<body>\n<pre class=\"bulletin\">\n";

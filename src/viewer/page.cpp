@@ -13,6 +13,10 @@ void PutPageChar(void* context, uint8_t character, uint8_t attribute) {
   PutScreenByte(
       character, page.CursorColumn,
       [&](uint8_t c) {
+        if (page.CursorRow > kMaxPageRows) {
+          page.TooLong = true;
+          return;
+        }
         PageRow empty;
         empty.fill(kEmptyCell);
         while (static_cast<int>(page.Rows.size()) < page.CursorRow) page.Rows.push_back(empty);
@@ -25,6 +29,7 @@ void ClearPage(BulletinPage& page) {
   page.Rows.clear();
   page.CursorColumn = 1;
   page.CursorRow = 1;
+  page.TooLong = false;
 }
 
 // The length of the line end at the start of text (CR LF, LF), or 0.
@@ -52,6 +57,10 @@ BulletinPage ReadBulletinPage(std::string_view bytes) {
     const size_t length = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
     InterpretColourCodes(text.substr(0, length), page.Attribute, PutPageChar, &page);
     text.remove_prefix(length);
+  }
+  if (page.Rows.empty()) {
+    page.Rows.emplace_back();
+    page.Rows.back().fill(kEmptyCell);
   }
   return page;
 }

@@ -13,16 +13,23 @@
 /// light grey on black.
 constexpr uint8_t kPageStartAttribute = 0x07;
 
+/// The longest page the viewer builds: forty screens, far more than any
+/// bulletin, so that no input can make it large.
+constexpr int kMaxPageRows = 1000;
+
 /// One row of the page, columns 1 to 80 at indexes 0 to 79.
 using PageRow = std::array<ScreenCell, kScreenColumns>;
 
-/// The page: its rows from the top (as many as the text reached), the
-/// cursor where the text left it and the attribute then in force.
+/// The page: its rows from the top (as many as the text wrote to, and at
+/// least one), the cursor where the text left it and the attribute then in
+/// force. TooLong tells that the text wrote below row kMaxPageRows; those
+/// characters are not kept.
 struct BulletinPage {
   std::vector<PageRow> Rows;
   int CursorColumn = 1;
   int CursorRow = 1;
   uint8_t Attribute = kPageStartAttribute;
+  bool TooLong = false;
 };
 
 /// Builds the page from a bulletin's bytes. "~SC" at the start of a line
@@ -31,7 +38,8 @@ struct BulletinPage {
 /// 7, 8, 10 and 13 act as on the console (7 does nothing, 8 steps back,
 /// 10 goes down a row, 13 to column 1); a character written in column 80
 /// moves the cursor to the next row; Ctrl-Z ends the text. Every other byte
-/// is a cell showing its glyph.
+/// is a cell showing its glyph. A text that writes nothing gives one blank
+/// row, as an empty screen shows one.
 BulletinPage ReadBulletinPage(std::string_view bytes);
 
 /// The background bits of an attribute.

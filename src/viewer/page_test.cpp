@@ -29,7 +29,7 @@ const Case kCases[] = {
     {"a full row and CR LF leave an empty row, as on the PC", k80 + "\r\ny", {k80, "", "y"}},
     {"a line holding only ~SC clears the page and takes no row", "old\r\n~SC\r\nnew\r\n", {"new"}},
     {"~SC with text after it: the text starts at the top", "old\r\n~SCnew", {"new"}},
-    {"~SC at the very end clears everything", "old\r\n~SC", {}},
+    {"~SC at the very end clears everything but one blank row", "old\r\n~SC", {""}},
     {"~SC inside a line is text", "a ~SC b", {"a ~SC b"}},
     {"~SC after a wrap is not at a line start", k80 + "~SC", {k80, "~SC"}},
     {"~SC spelled in small letters is text", "~sc", {"~sc"}},
@@ -37,7 +37,8 @@ const Case kCases[] = {
     {"a bar that opens no code is shown", "|99|x", {"|99|x"}},
     {"Ctrl-Z ends the text", "shown\r\n\x1Ahidden\r\n", {"shown"}},
     {"other control bytes and 0x7F are cells", "\x01\x09\x1B\x7F", {"\x01\x09\x1B\x7F"}},
-    {"empty file", "", {}},
+    {"an empty file gives one blank row", "", {""}},
+    {"line ends alone write nothing: one blank row", "\r\n\r\n\n", {""}},
 };
 
 TEST(BulletinPage, RowsAsTheBoardShowsThem) {
@@ -73,6 +74,26 @@ TEST(BulletinPage, TheCursorStaysWhereTheTextLeftIt) {
   EXPECT_EQ(page.Rows.size(), 1u);
   EXPECT_EQ(page.CursorRow, 2);
   EXPECT_EQ(page.CursorColumn, 1);
+}
+
+TEST(BulletinPage, RowsBelowTheLimitAreNotKept) {
+  std::string full;
+  for (int row = 0; row < kMaxPageRows; ++row) full += k80;
+  const BulletinPage longest = ReadBulletinPage(full + "\r\n\r\n");
+  EXPECT_FALSE(longest.TooLong);
+  EXPECT_EQ(longest.Rows.size(), static_cast<size_t>(kMaxPageRows));
+  EXPECT_EQ(longest.Rows.back()[79].Character, 'x');
+
+  const BulletinPage tooLong = ReadBulletinPage(full + "y" + k80);
+  EXPECT_TRUE(tooLong.TooLong);
+  EXPECT_EQ(tooLong.Rows.size(), static_cast<size_t>(kMaxPageRows));
+
+  // Only what is shown counts: a clear starts the page again.
+  const BulletinPage cleared = ReadBulletinPage(full + "y\r\n~SC\r\nz");
+  EXPECT_FALSE(cleared.TooLong);
+  EXPECT_EQ(PageRowTexts(cleared), std::vector<std::string>{"z"});
+  // Going down without writing takes no memory and no row.
+  EXPECT_FALSE(ReadBulletinPage(std::string(100000, '\n')).TooLong);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // prints the two lines to type next.
 #include "sample_board.h"
 
+#include "platform/messages.h"
+#include "tools/options.h"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -16,31 +20,40 @@ constexpr int kStatusFailed = 1;
 constexpr int kStatusUsageError = 2;
 
 constexpr const char kUsage[] =
-    "Usage: kavro-mkboard DIR [--areas N] [--files-per-area M] [--seed S]\n"
-    "Writes a sample Telegard board under DIR (created when missing).\n"
-    "  --areas N           file areas (default 12, at most 32768)\n"
-    "  --files-per-area M  files in each area that has any (default 30, at most 32768)\n"
-    "  --seed S            the generator's seed (default 1); the same seed gives the same bytes\n"
-    "  --help              this text\n";
+    "Usage: kavro-mkboard [OPTION]... DIR\n"
+    "Writes a sample Telegard board under DIR to try kavro, velsor and kavro-view\n"
+    "on: CONFIG.TG and EXCLUDE.KVR in DIR, and below it the data, file and text\n"
+    "directories that CONFIG.TG names on drive C:. DIR is created when missing; a\n"
+    "DIR that is not empty is refused unless --force is given. Then prints the two\n"
+    "lines to type next. Nothing is read, not even the environment.\n"
+    "\n"
+    "Options:\n"
+    "  --areas N           file areas, 1 to 32768 (default 12)\n"
+    "  --files-per-area M  files in each area that has any, 1 to 32768 (default 30)\n"
+    "  --seed S            the generator's seed (default 1); the same options give\n"
+    "                      the same bytes\n"
+    "  --force             write into a DIR that is not empty, over the board's files\n"
+    "  -h, --help          show this text and end\n"
+    "  --version           show the version and end\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the board was written\n"
+    "  1  a file or directory could not be written\n"
+    "  2  a bad command line, or a DIR that is not empty without --force\n"
+    "\n"
+    "Full documentation: man kavro-mkboard\n";
 
 /// What the command line asks for.
 struct MakeRequest {
   std::string Directory;
   SampleBoardOptions Options;
+  bool Force = false;
   bool Help = false;
+  bool Version = false;
 };
 
-std::optional<uint64_t> NumberOf(std::string_view text, uint64_t max) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (value > (max - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
-}
+// A word of the command line as a message shows it.
+std::string Quoted(std::string_view word) { return "'" + ShownHostPath(word) + "'"; }
 
 // Reads the words into the request; returns the complaint, empty when they
 // make sense.
@@ -54,46 +67,46 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
   };
   NumberOption numbers[] = {
       {"--areas", 1, kMaxSampleAreas, request.Options.AreaCount, false},
-      {"--files-per-area", 0, kMaxSampleFilesPerArea, request.Options.FilesPerArea, false},
+      {"--files-per-area", 1, kMaxSampleFilesPerArea, request.Options.FilesPerArea, false},
       {"--seed", 0, UINT64_MAX, request.Options.Seed, false},
   };
   bool haveDirectory = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word == "--help" || word == "-h") {
-      request.Help = true;
-      continue;
-    }
-    if (word.empty()) return "the directory name is empty";
-    if (word[0] != '-') {
-      if (haveDirectory) return "more than one directory given";
-      request.Directory = word;
+  OptionScanner scanner(argc, argv);
+  for (CommandWord word; scanner.Next(word);) {
+    if (!word.IsOption) {
+      if (haveDirectory) return "more than one directory given: " + Quoted(request.Directory) + " and " + Quoted(word.Text);
+      if (word.Text.empty()) return "the directory name is empty";
+      request.Directory = word.Text;
       haveDirectory = true;
       continue;
     }
-    const size_t equals = word.find('=');
-    const std::string_view name = word.substr(0, equals);
+    if (word.Text == "--help" || word.Text == "-h") {
+      request.Help = true;
+      continue;
+    }
+    if (word.Text == "--version") {
+      request.Version = true;
+      continue;
+    }
+    if (word.Text == "--force") {
+      request.Force = true;
+      continue;
+    }
     NumberOption* option = nullptr;
     for (NumberOption& candidate : numbers)
-      if (candidate.Name == name) option = &candidate;
-    if (option == nullptr) return "unknown option '" + std::string(word) + "'";
-    if (option->Given) return std::string(name) + " given twice";
-    std::string_view text;
-    if (equals != std::string_view::npos) {
-      text = word.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      text = argv[++i];
-    } else {
-      return std::string(name) + " needs a number";
-    }
-    const std::optional<uint64_t> value = NumberOf(text, option->Max);
+      if (candidate.Name == word.Name) option = &candidate;
+    if (option == nullptr) return "unknown option " + Quoted(word.Text);
+    if (option->Given) return std::string(word.Name) + " given twice";
+    const std::optional<std::string_view> text = scanner.ValueOf(word);
+    if (!text) return std::string(word.Name) + " needs a number";
+    const std::optional<uint64_t> value = DecimalNumber(*text, option->Max);
     if (!value || *value < option->Min)
-      return std::string(name) + " takes a number from " + std::to_string(option->Min) + " to " +
-             std::to_string(option->Max) + ", not '" + std::string(text) + "'";
+      return std::string(word.Name) + " takes a number from " + std::to_string(option->Min) + " to " +
+             std::to_string(option->Max) + ", not " + Quoted(*text);
     option->Value = *value;
     option->Given = true;
   }
-  if (!request.Help && !haveDirectory) return "no directory given";
+  if (!request.Help && !request.Version && !haveDirectory) return "no directory given";
   request.Options.AreaCount = static_cast<uint32_t>(numbers[0].Value);
   request.Options.FilesPerArea = static_cast<uint32_t>(numbers[1].Value);
   request.Options.Seed = numbers[2].Value;
@@ -101,12 +114,30 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
 }
 
 // The word as a shell reads it back: quoted when it holds anything but
-// plain path characters.
+// plain path characters, and in $'...' with \xNN for every byte that could
+// act on the terminal the line is shown on.
 std::string ShellWord(const std::string& word) {
   const bool plain = !word.empty() && word.find_first_not_of(
                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                           "0123456789/._-+,:@%") == std::string::npos;
   if (plain) return word;
+  if (ShownHostPath(word) != word) {
+    std::string quoted = "$'";
+    for (char c : word) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '\\' || c == '\'') {
+        quoted += '\\';
+        quoted += c;
+      } else if (byte < 0x20 || byte >= 0x7F) {
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+        quoted += escape;
+      } else {
+        quoted += c;
+      }
+    }
+    return quoted + "'";
+  }
   std::string quoted = "'";
   for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
@@ -124,18 +155,38 @@ std::string KavroCommand() {
   return "kavro";
 }
 
+// True when directory is a directory with something in it.
+bool HoldsEntries(const std::string& directory) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error)) return false;
+  const std::filesystem::directory_iterator entries(directory, error);
+  return !error && entries != std::filesystem::directory_iterator();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   MakeRequest request;
   const std::string complaint = ParseCommandLine(argc, argv, request);
   if (!complaint.empty()) {
-    std::fprintf(stderr, "kavro-mkboard: %s\n%s", complaint.c_str(), kUsage);
+    std::fprintf(stderr, "kavro-mkboard: %s\nTry 'kavro-mkboard --help'.\n", complaint.c_str());
     return kStatusUsageError;
   }
   if (request.Help) {
     std::fputs(kUsage, stdout);
     return kStatusDone;
+  }
+  if (request.Version) {
+    std::fputs(VersionText("kavro-mkboard").c_str(), stdout);
+    return kStatusDone;
+  }
+  const std::string shownDirectory = ShownHostPath(request.Directory);
+  if (!request.Force && HoldsEntries(request.Directory)) {
+    std::fprintf(stderr,
+                 "kavro-mkboard: %s is not empty; give another directory, or --force to write the board's "
+                 "files over what is there\n",
+                 shownDirectory.c_str());
+    return kStatusUsageError;
   }
   try {
     const std::string directory =
@@ -146,9 +197,14 @@ int main(int argc, char** argv) {
     std::printf("cd %s\n", ShellWord(shown).c_str());
     std::printf("KAVRO_DRIVE_%c=%s %s TOPDL\n", kSampleDrive, ShellWord(shown).c_str(),
                 ShellWord(KavroCommand()).c_str());
+  } catch (const std::filesystem::filesystem_error& failure) {
+    std::fprintf(stderr, "kavro-mkboard: cannot write the board in %s: cannot make %s: %s\n",
+                 shownDirectory.c_str(), ShownHostPath(failure.path1().string()).c_str(),
+                 failure.code().message().c_str());
+    return kStatusFailed;
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "kavro-mkboard: cannot write the board in %s: %s\n", request.Directory.c_str(),
-                 failure.what());
+    std::fprintf(stderr, "kavro-mkboard: cannot write the board in %s: %s\n", shownDirectory.c_str(),
+                 ShownHostPath(failure.what()).c_str());
     return kStatusFailed;
   }
   return std::fflush(stdout) == 0 ? kStatusDone : kStatusFailed;

@@ -1,9 +1,11 @@
 // kavro-view: shows a bulletin as the board shows it to a caller, on the
 // terminal, and writes it as a web page and as a picture.
 #include "png_picture.h"
-#include "platform/product.h"
+#include "platform/messages.h"
 #include "platform/terminal.h"
+#include "tools/options.h"
 #include "viewer/ansi_art.h"
+#include "viewer/bulletin_input.h"
 #include "viewer/html_page.h"
 #include "viewer/output_file.h"
 #include "viewer/page.h"
@@ -26,71 +28,107 @@ constexpr int kStatusFileError = 1;
 constexpr int kStatusUsageError = 2;
 
 constexpr const char kUsage[] =
-    "Usage: kavro-view FILE [--html OUT] [--png OUT]\n"
-    "Shows a bulletin as the board shows it: on a terminal in colour, otherwise\n"
-    "as plain UTF-8 text.\n"
-    "  --html OUT  also write it as a web page\n"
-    "  --png OUT   also write it as a PNG picture in the PC's 8 x 16 text font\n"
-    "  --help      this text\n"
-    "  --version   the version\n";
+    "Usage: kavro-view [OPTION]... FILE\n"
+    "Shows a bulletin of kavro or velsor (or any text in the board's codes) as the\n"
+    "board shows it to a caller: on a terminal in colour, otherwise as plain UTF-8\n"
+    "text, on standard output. FILE is only read; '-' reads standard input. A FILE\n"
+    "larger than 1 MiB, or one whose page is longer than 1000 rows, is refused.\n"
+    "\n"
+    "Options:\n"
+    "  --html OUT      also write the page to OUT as a web page\n"
+    "  --png OUT       also write the page to OUT as a PNG picture in the PC's\n"
+    "                  8 x 16 text font\n"
+    "  --color[=WHEN]  colours on standard output: auto (the default: on a terminal,\n"
+    "                  unless NO_COLOR or TERM say otherwise), always (also given\n"
+    "                  as --color alone), never\n"
+    "  -h, --help      show this text and end\n"
+    "  --version       show the version and end\n"
+    "\n"
+    "Environment (with --color=auto):\n"
+    "  NO_COLOR        set and not empty: no colours\n"
+    "  TERM            unset, empty or dumb: no colours\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the page was shown and every output written\n"
+    "  1  FILE could not be read or is too large, or an output could not be written\n"
+    "  2  a bad command line\n"
+    "\n"
+    "Full documentation: man kavro-view\n";
+
+/// Whether the page on standard output is drawn in colour.
+enum class ColourChoice { Auto, Always, Never };
 
 /// What the command line asks for.
 struct ViewRequest {
   std::string InputPath;
   std::optional<std::string> HtmlPath;
   std::optional<std::string> PngPath;
+  ColourChoice Colour = ColourChoice::Auto;
   bool Help = false;
   bool Version = false;
 };
 
 void Complain(const std::string& message) { std::fprintf(stderr, "kavro-view: %s\n", message.c_str()); }
 
+// A word of the command line as a message shows it.
+std::string Quoted(std::string_view word) { return "'" + ShownHostPath(word) + "'"; }
+
+std::optional<ColourChoice> ColourChoiceOf(std::string_view when) {
+  if (when == "auto") return ColourChoice::Auto;
+  if (when == "always") return ColourChoice::Always;
+  if (when == "never") return ColourChoice::Never;
+  return std::nullopt;
+}
+
 // Reads the words into the request; returns the complaint, empty when they
 // make sense.
 std::string ParseCommandLine(int argc, char** argv, ViewRequest& request) {
-  bool optionsEnded = false;
+  OptionScanner scanner(argc, argv);
   bool haveInput = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (!optionsEnded && word == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
-      if (haveInput) return "more than one file given: '" + request.InputPath + "' and '" + std::string(word) + "'";
-      request.InputPath = word;
+  for (CommandWord word; scanner.Next(word);) {
+    if (!word.IsOption) {
+      if (haveInput) return "more than one file given: " + Quoted(request.InputPath) + " and " + Quoted(word.Text);
+      request.InputPath = word.Text;
       haveInput = true;
-      continue;
-    }
-    if (word == "--help" || word == "-h") {
+    } else if (word.Text == "--help" || word.Text == "-h") {
       request.Help = true;
-      continue;
-    }
-    if (word == "--version") {
+    } else if (word.Text == "--version") {
       request.Version = true;
-      continue;
-    }
-    const size_t equals = word.find('=');
-    const std::string_view name = word.substr(0, equals);
-    std::optional<std::string>* target = name == "--html" ? &request.HtmlPath : name == "--png" ? &request.PngPath : nullptr;
-    if (target == nullptr) return "unknown option '" + std::string(word) + "'";
-    if (target == &request.PngPath && !PngPicturesBuilt())
-      return "--png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
-    if (target->has_value()) return std::string(name) + " given twice";
-    if (equals != std::string_view::npos) {
-      *target = std::string(word.substr(equals + 1));
-    } else if (i + 1 < argc) {
-      *target = std::string(argv[++i]);
+    } else if (word.Name == "--color") {
+      const std::optional<ColourChoice> choice =
+          word.AttachedValue ? ColourChoiceOf(*word.AttachedValue) : ColourChoice::Always;
+      if (!choice) return "--color takes auto, always or never, not " + Quoted(*word.AttachedValue);
+      request.Colour = *choice;
+    } else if (word.Name == "--html" || word.Name == "--png") {
+      std::optional<std::string>& target = word.Name == "--html" ? request.HtmlPath : request.PngPath;
+      if (&target == &request.PngPath && !PngPicturesBuilt())
+        return "--png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
+      if (target.has_value()) return std::string(word.Name) + " given twice";
+      const std::optional<std::string_view> value = scanner.ValueOf(word);
+      if (!value || value->empty()) return std::string(word.Name) + " needs a file name";
+      target = std::string(*value);
     } else {
-      return std::string(name) + " needs a file name";
+      return "unknown option " + Quoted(word.Text);
     }
-    if ((*target)->empty()) return std::string(name) + " needs a file name";
   }
   if (!haveInput && !request.Help && !request.Version) return "no bulletin file given";
   return {};
 }
 
-std::string BaseName(const std::string& path) {
+// The input as messages name it.
+std::string ShownInput(const std::string& path) {
+  return path == kStandardInputName ? "standard input" : ShownHostPath(path);
+}
+
+bool ColourWanted(ColourChoice choice) {
+  if (choice == ColourChoice::Auto) return StandardOutputKind() == OutputKind::ColourTerminal;
+  return choice == ColourChoice::Always;
+}
+
+// The web page's title: the file's name; a page read from standard input
+// has none.
+std::string PageTitle(const std::string& path) {
+  if (path == kStandardInputName) return "Bulletin";
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -98,7 +136,7 @@ std::string BaseName(const std::string& path) {
 bool WriteOutput(const std::string& path, std::string_view bytes) {
   const std::string reason = WriteOutputFile(path, bytes);
   if (reason.empty()) return true;
-  Complain("cannot write " + path + ": " + reason);
+  Complain("cannot write " + ShownHostPath(path) + ": " + reason);
   return false;
 }
 
@@ -118,29 +156,40 @@ int main(int argc, char** argv) {
     return kStatusDone;
   }
   if (request.Version) {
-    std::printf("kavro-view %.*s\n", static_cast<int>(kVersionNumber.size()), kVersionNumber.data());
+    std::fputs(VersionText("kavro-view").c_str(), stdout);
     return kStatusDone;
   }
 
   std::string bytes;
-  const std::string reason = ReadInputFile(request.InputPath, bytes);
+  const std::string reason = ReadBulletinInput(request.InputPath, kMaxBulletinBytes, bytes);
   if (!reason.empty()) {
-    Complain("cannot read " + request.InputPath + ": " + reason);
+    Complain("cannot read " + ShownInput(request.InputPath) + ": " + reason);
+    return kStatusFileError;
+  }
+  if (bytes.size() > kMaxBulletinBytes) {
+    Complain("cannot read " + ShownInput(request.InputPath) + ": larger than 1 MiB (" +
+             std::to_string(kMaxBulletinBytes) + " bytes), the most a bulletin may be");
     return kStatusFileError;
   }
   const BulletinPage page = ReadBulletinPage(bytes);
+  if (page.TooLong) {
+    Complain("cannot show " + ShownInput(request.InputPath) + ": its page is longer than " +
+             std::to_string(kMaxPageRows) + " rows, the most a bulletin may have");
+    return kStatusFileError;
+  }
+  std::string().swap(bytes);
 
-  const std::string text = PageTerminalText(page, StandardOutputKind() == OutputKind::ColourTerminal);
+  const std::string text = PageTerminalText(page, ColourWanted(request.Colour));
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 
   bool written = true;
-  if (request.HtmlPath) written = WriteOutput(*request.HtmlPath, PageHtml(page, BaseName(request.InputPath))) && written;
+  if (request.HtmlPath) written = WriteOutput(*request.HtmlPath, PageHtml(page, PageTitle(request.InputPath))) && written;
   if (request.PngPath) {
     std::string png;
     const std::string failure = RenderPngPicture(PageAnsiArt(page), png);
     if (!failure.empty()) {
-      Complain("cannot draw the picture for " + *request.PngPath + ": " + failure);
+      Complain("cannot draw the picture for " + ShownHostPath(*request.PngPath) + ": " + failure);
       written = false;
     } else {
       written = WriteOutput(*request.PngPath, png) && written;

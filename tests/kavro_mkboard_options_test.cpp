@@ -1,0 +1,144 @@
+// kavro-mkboard's command line as a user meets it: --help and --version,
+// the refusal to write into a directory that holds something, and messages
+// that say what went wrong.
+#include "support/process.h"
+
+#include "platform/product.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ProcessResult MakeBoard(std::vector<std::string> arguments) { return RunProcess(ProcessRun("kavro-mkboard", std::move(arguments))); }
+
+TEST(MakeBoardOptions, HelpAndVersionGoToStandardOutput) {
+  const ProcessResult help = MakeBoard({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Err, "");
+  EXPECT_EQ(help.Out.rfind("Usage: kavro-mkboard [OPTION]... DIR\n", 0), 0u) << help.Out;
+  for (const char* part : {"--areas N", "--files-per-area M", "1 to 32768", "--seed S", "--force", "Exit status:",
+                           "man kavro-mkboard"})
+    EXPECT_NE(help.Out.find(part), std::string::npos) << part;
+
+  const ProcessResult version = MakeBoard({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Err, "");
+  EXPECT_EQ(version.Out, "kavro-mkboard " + std::string(kVersionNumber) +
+                             "\nLicense: MIT (see the LICENSE file); the kavro developers.\n");
+}
+
+TEST(MakeBoardOptions, ADirectoryThatHoldsSomethingIsKeptUnlessForced) {
+  TemporaryDirectory directory;
+  const std::string board = directory.Path + "/board";
+  ASSERT_EQ(MakeBoard({board, "--seed", "7"}).Status, 0);
+  const std::string config = ReadWholeFile(board + "/CONFIG.TG");
+  WriteWholeFile(board + "/EXCLUDE.KVR", "MINE\r\n");
+  const std::string hidden = directory.Path + "/hidden";
+  fs::create_directory(hidden);
+  WriteWholeFile(hidden + "/.profile", "kept");
+
+  for (const std::string& target : {board, hidden}) {
+    SCOPED_TRACE(target);
+    const std::set<std::string> before = Entries(target);
+    const ProcessResult refused = MakeBoard({target});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(refused.Err, "kavro-mkboard: " + target +
+                               " is not empty; give another directory, or --force to write the board's files over "
+                               "what is there\n");
+    EXPECT_EQ(Entries(target), before);
+  }
+  EXPECT_EQ(ReadWholeFile(board + "/EXCLUDE.KVR"), "MINE\r\n");
+
+  const ProcessResult forced = MakeBoard({board, "--force"});
+  EXPECT_EQ(forced.Status, 0) << forced.Err;
+  EXPECT_NE(ReadWholeFile(board + "/EXCLUDE.KVR"), "MINE\r\n");
+  EXPECT_EQ(ReadWholeFile(board + "/CONFIG.TG"), config);
+  EXPECT_EQ(ReadWholeFile(hidden + "/.profile"), "kept");
+}
+
+TEST(MakeBoardOptions, BadCommandLinesSayWhatIsWrong) {
+  TemporaryDirectory directory;
+  const std::string target = directory.Path + "/board";
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Message;  // the first line of standard error
+  };
+  const Case kCases[] = {
+      {{""}, "kavro-mkboard: the directory name is empty"},
+      {{target, "--files-per-area", "0"}, "kavro-mkboard: --files-per-area takes a number from 1 to 32768, not '0'"},
+      {{target, "--files-per-area=32769"}, "kavro-mkboard: --files-per-area takes a number from 1 to 32768, not '32769'"},
+      {{target, "--areas=-1"}, "kavro-mkboard: --areas takes a number from 1 to 32768, not '-1'"},
+      {{target, "--seed"}, "kavro-mkboard: --seed needs a number"},
+      {{target, "--size\x1b[2J"}, "kavro-mkboard: unknown option '--size\\x1B[2J'"},
+      {{target, "b2"}, "kavro-mkboard: more than one directory given: '" + target + "' and 'b2'"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Message);
+    const ProcessResult result = MakeBoard(c.Arguments);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(SplitLines(result.Err), (std::vector<std::string>{c.Message, "Try 'kavro-mkboard --help'."}));
+  }
+  EXPECT_FALSE(fs::exists(target));
+  // After "--" a word that starts with a minus sign is the directory.
+  const ProcessResult dashed = RunProcess(ProcessRun("kavro-mkboard", {"--", "-board"}, directory.Path));
+  EXPECT_EQ(dashed.Status, 0) << dashed.Err;
+  EXPECT_TRUE(fs::exists(directory.Path + "/-board/CONFIG.TG"));
+}
+
+TEST(MakeBoardOptions, AFailedWriteGivesTheSystemsReason) {
+  TemporaryDirectory directory;
+  const std::string inTheWay = directory.Path + "/in-the-way";
+  fs::create_directories(inTheWay + "/CONFIG.TG");
+  ProcessRun tooLarge("kavro-mkboard", {directory.Path + "/small"});
+  tooLarge.FileSizeLimit = 0;
+  struct Case {
+    ProcessRun Run;
+    std::string Message;
+  };
+  const Case kCases[] = {
+      {ProcessRun("kavro-mkboard", {inTheWay, "--force"}),
+       "kavro-mkboard: cannot write the board in " + inTheWay + ": cannot write " + inTheWay + "/CONFIG.TG: Is a directory"},
+      {tooLarge, "kavro-mkboard: cannot write the board in " + directory.Path + "/small: cannot write " +
+                     directory.Path + "/small/CONFIG.TG: File too large"},
+      {ProcessRun("kavro-mkboard", {inTheWay + "/CONFIG.TG/x/board"}),
+       "kavro-mkboard: cannot write the board in " + inTheWay + "/CONFIG.TG/x/board: cannot make " + inTheWay +
+           "/CONFIG.TG/x/board: Not a directory"},
+  };
+  WriteWholeFile(inTheWay + "/CONFIG.TG/x", "a file");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Message);
+    const ProcessResult result = RunProcess(c.Run);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, c.Message + "\n");
+  }
+}
+
+TEST(MakeBoardOptions, AReadOnlyDirectoryGivesTheSystemsReason) {
+  TemporaryDirectory directory;
+  const std::string readOnly = directory.Path + "/read-only";
+  fs::create_directory(readOnly);
+  ASSERT_EQ(chmod(directory.Path.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+  // Permissions do not hold for root: run as nobody then.
+  const bool root = geteuid() == 0;
+  if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop it";
+  ProcessRun run = root ? ProcessRun("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                           BuiltProgram("kavro-mkboard"), readOnly})
+                        : ProcessRun("kavro-mkboard", {readOnly});
+  const ProcessResult result = RunProcess(run);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "kavro-mkboard: cannot write the board in " + readOnly + ": cannot write " + readOnly +
+                            "/CONFIG.TG: Permission denied\n");
+  EXPECT_EQ(Entries(readOnly), std::set<std::string>{});
+}
+
+}  // namespace
