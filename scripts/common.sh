@@ -4,8 +4,8 @@
 # What the build needs; the viewer's PNG pictures need libansilove.
 kavro_build_packages=(cmake ninja-build g++ libgtest-dev libansilove-dev)
 # What the test suite needs beyond the build: DOSBox for the DOS-side test,
-# groff for the manual page check.
-kavro_test_packages=(dosbox groff-base)
+# groff for the manual page check, Chromium for the web page in a real browser.
+kavro_test_packages=(dosbox groff-base chromium)
 
 kavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
