@@ -21,6 +21,7 @@ class InDirectory : public ::testing::Test {
   void SetUp() override {
     previous_ = fs::current_path();
     fs::current_path(dir_.Path);
+    ResetDosPathCache();  // what it learnt of the last directory is not this one's
   }
   void TearDown() override {
     fs::current_path(previous_);
