@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 const std::string kBannerTop = "\u2554" + [] {
@@ -56,14 +58,18 @@ TEST(Programs, MissingConfigEndsAfterTheBannerWithStatusTwo) {
   // The transcript (three banner rows) comes first, then the error line.
   EXPECT_EQ(kavro.Out.substr(FirstLines(kavro.Out, 3).size()), "Runtime error 002 at 0001:0010.\n");
   EXPECT_EQ(kavro.Out.find("Elapsed"), std::string::npos);
-  EXPECT_EQ(kavro.Err, "kavro: cannot open \"CONFIG.TG\": No such file or directory\n");
+  // The message says where the program was started and where it belongs.
+  const std::string here = std::filesystem::canonical(dir.Path).string();
+  EXPECT_EQ(kavro.Err, "kavro: cannot open \"CONFIG.TG\": not in the current directory " + here +
+                           "; start kavro in the board's main directory, where CONFIG.TG is\n");
 
   const ProcessResult velsor = RunProcess({"velsor", {"TOPDL"}, dir.Path});
   EXPECT_EQ(velsor.Status, 2);
   EXPECT_EQ(velsor.Out, FirstLines(kavro.Out, 3));
   EXPECT_EQ(velsor.Err,
             "Runtime error 2 at 00010010 in thread 1.\n"
-            "velsor: cannot open \"CONFIG.TG\": No such file or directory\n");
+            "velsor: cannot open \"CONFIG.TG\": not in the current directory " + here +
+                "; start velsor in the board's main directory, where CONFIG.TG is\n");
 }
 
 }  // namespace

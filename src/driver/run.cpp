@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/variant.h"
@@ -29,6 +30,7 @@ void ClearRunState() {
   CloseQuietly(AreaTable);
   ClearPendingFailure();
   ClearWarnings();
+  ResetDosPathCache();
 }
 
 void RunSequence() {

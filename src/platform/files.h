@@ -2,6 +2,8 @@
 // would: either slash, mapped drives, names matched ignoring case.
 #pragma once
 
+#include "platform/dos_path.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -94,21 +96,6 @@ void WriteFileText(TextFile& file, std::string_view text);
 void EndFileLine(TextFile& file);
 /// Closes the file; a file being written is flushed, closed and renamed.
 void CloseText(TextFile& file);
-
-/// Where a DOS path leads on this host.
-struct ResolvedPath {
-  std::string HostPath;
-  int Code = 0;  // 0, or the DOS code for why the path leads nowhere
-  std::string Reason;  // that reason in words, where it has some
-};
-
-/// Resolves a stored path: "\" and "/" separate, "X:" is the directory in
-/// KAVRO_DRIVE_X, each part matches as spelled or else ignoring ASCII case.
-/// With forCreate the last part need not exist.
-ResolvedPath ResolveDosPath(std::string_view path, bool forCreate);
-/// The host path as spelled (drive mapped, separators turned), with no
-/// look-ups: what the fast first attempt to open a file uses.
-ResolvedPath SpelledDosPath(std::string_view path);
 
 /// Removes the temporary file that a CreateText is writing, if any; safe to
 /// call from a signal handler.

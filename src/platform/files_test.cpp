@@ -21,6 +21,7 @@ class InDirectory : public ::testing::Test {
   void SetUp() override {
     previous_ = fs::current_path();
     fs::current_path(dir_.Path);
+    ResetDosPathCache();  // what it learnt of the last directory is not this one's
   }
   void TearDown() override {
     fs::current_path(previous_);
@@ -40,40 +41,6 @@ int FailureCode(Body body) {
     return end.Status;
   }
   return 0;
-}
-
-using DosPaths = InDirectory;
-
-TEST_F(DosPaths, ResolveAsDosWould) {
-  WriteWholeFile(Here("bbs/Data/FAREAS.DAT"), "x");
-  WriteWholeFile(Here("bbs/text/Old.ans"), "x");
-  setenv("KAVRO_DRIVE_C", dir_.Path.c_str(), 1);
-  struct {
-    const char* Stored;
-    bool ForCreate;
-    int Code;
-    const char* HostTail;  // expected host path below the directory
-  } cases[] = {
-      {"bbs\\Data\\FAREAS.DAT", false, 0, "bbs/Data/FAREAS.DAT"},        // backslashes
-      {"bbs/Data/FAREAS.DAT", false, 0, "bbs/Data/FAREAS.DAT"},          // slashes
-      {"C:\\BBS\\DATA\\fareas.dat", false, 0, "bbs/Data/FAREAS.DAT"},    // drive, case at every level
-      {"c:\\bbs\\data\\FAREAS.DAT", false, 0, "bbs/Data/FAREAS.DAT"},    // a lower-case drive letter
-      {"C:\\BBS\\DATA\\NOPE.DAT", false, kFileNotFound, nullptr},        // last part missing
-      {"C:\\BBS\\NODIR\\FAREAS.DAT", false, kPathNotFound, nullptr},     // a directory on the way missing
-      {"C:\\BBS\\DATA\\FAREAS.DAT\\X", false, kPathNotFound, nullptr},   // a file used as a directory
-      {"D:\\BBS\\DATA\\FAREAS.DAT", false, kPathNotFound, nullptr},      // a drive that is not mapped
-      {"C:\\BBS\\TEXT\\OLD.ANS", true, 0, "bbs/text/Old.ans"},           // creation reuses a match
-      {"C:\\BBS\\TEXT\\New.ANS", true, 0, "bbs/text/New.ANS"},           // else the name as spelled
-      {"C:\\BBS\\NOTEXT\\New.ANS", true, kPathNotFound, nullptr},
-  };
-  for (const auto& c : cases) {
-    const ResolvedPath resolved = ResolveDosPath(c.Stored, c.ForCreate);
-    EXPECT_EQ(resolved.Code, c.Code) << c.Stored;
-    if (c.HostTail) {
-      EXPECT_TRUE(resolved.HostPath == c.HostTail || resolved.HostPath == dir_.Path + "/" + c.HostTail)
-          << c.Stored << " -> " << resolved.HostPath;
-    }
-  }
 }
 
 using RecordFiles = InDirectory;

@@ -1,0 +1,29 @@
+// DOS paths on the host: "\" and "/" separate, "X:" is a mapped directory,
+// names match as spelled or else ignoring ASCII case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Where a DOS path leads on this host.
+struct ResolvedPath {
+  std::string HostPath;
+  int Code = 0;  // 0, or the DOS code for why the path leads nowhere
+  std::string Reason;  // that reason in words, where it has some
+};
+
+/// Resolves a stored path: "\" and "/" separate, "X:" is the directory in
+/// KAVRO_DRIVE_X, each part matches as spelled or else ignoring ASCII case
+/// (of several such names, the one that sorts first). With forCreate the
+/// last part need not exist. What it learns (the drive variables, the
+/// entries of the directories it had to list, the directories that stored
+/// prefixes lead to) is kept until ResetDosPathCache.
+ResolvedPath ResolveDosPath(std::string_view path, bool forCreate);
+/// The host path as spelled (drive mapped, separators turned), with no
+/// look-ups: what the fast first attempt to open a file uses. Where the
+/// look-ups already learnt that the spelled path leads nowhere (a directory
+/// on the way was listed without it), ResolveDosPath's host path instead.
+ResolvedPath SpelledDosPath(std::string_view path);
+/// Forgets what the look-ups have learnt, the drive variables included; the
+/// start of every run calls it.
+void ResetDosPathCache();
