@@ -86,6 +86,8 @@ int CodeForOpenError(int systemError) {
     case ELOOP: return kPathNotFound;
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT: return kDiskWriteError;
     default: return kAccessDenied;
   }
 }

@@ -64,5 +64,6 @@ std::string VelsorErrorLine(int code, IoOperation operation);
 /// The line in plain words: what failed, the paths and the system's reason.
 std::string PlainErrorLine(std::string_view program, const IoFailure& failure);
 
-/// The DOS code for a failing open or create with this errno.
+/// The DOS code for a failing open or create with this errno; no space left
+/// (ENOSPC, EDQUOT) is a disk write error, as for every other operation.
 int CodeForOpenError(int systemError);

@@ -1,17 +1,17 @@
 // Record and text files on a POSIX host.
 #include "platform/files.h"
 
-#include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/messages.h"
+#include "platform/signals.h"
+#include "platform/warnings.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 namespace {
@@ -20,21 +20,7 @@ constexpr size_t kRecordBufferBytes = 128 * 1024;
 constexpr size_t kByteFileBufferBytes = 4096;
 constexpr size_t kTextBufferBytes = 64 * 1024;
 constexpr char kCtrlZ = 26;
-// How much of the file's name a temporary ".NAME.XXXXXX" keeps, so that it
-// stays within the 255 bytes that a name may have.
-constexpr size_t kTemporaryStemLength = 240;
-
-// The temporary file being written, kept where a signal handler can read it.
-char ActiveTemporary[4096];
-volatile sig_atomic_t HaveActiveTemporary = 0;
-
-void SetActiveTemporary(const std::string& path) {
-  HaveActiveTemporary = 0;
-  const size_t n = std::min(path.size(), sizeof ActiveTemporary - 1);
-  std::memcpy(ActiveTemporary, path.data(), n);
-  ActiveTemporary[n] = '\0';
-  HaveActiveTemporary = path.empty() ? 0 : 1;
-}
+constexpr char kNotRegularFile[] = "not a regular file";
 
 [[noreturn]] void Fail(int code, IoOperation operation, std::string_view stored, const std::string& host,
                        int systemError, std::string reason = {}) {
@@ -48,30 +34,65 @@ void SetActiveTemporary(const std::string& path) {
   FatalIoError(failure);
 }
 
-// Opens an existing file for reading: first as spelled, then, when a name on
-// the way is missing, through the look-up that ignores case.
+// Opens for reading, retrying a call that a signal interrupted once the
+// signal is honoured. O_NONBLOCK: a FIFO or a device opens at once instead of
+// waiting for a writer, and is then refused as not a regular file. It stays
+// set, as it changes nothing in reading a regular file (see ReadRetrying).
+int OpenForReading(const std::string& hostPath) {
+  for (;;) {
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR) return fd;
+    HonourSignals();
+  }
+}
+
+// Opens an existing regular file for reading: first as spelled, then, when a
+// name on the way is missing, through the look-up that ignores case. One
+// fstat gives both the kind of file and its length.
 int OpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
   ResolvedPath path = SpelledDosPath(stored);
   if (path.Code != 0) Fail(path.Code, operation, stored, path.HostPath, 0, path.Reason);
-  int fd = open(path.HostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenForReading(path.HostPath);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     path = ResolveDosPath(stored, false);
     if (path.Code != 0) Fail(path.Code, operation, stored, path.HostPath, ENOENT, path.Reason);
-    fd = open(path.HostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = OpenForReading(path.HostPath);
   }
   if (fd < 0) {
     const int error = errno;
     Fail(CodeForOpenError(error), operation, stored, path.HostPath, error);
   }
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  const int statError = fstat(fd, &info) == 0 ? 0 : errno;
+  if (statError != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    Fail(kAccessDenied, operation, stored, path.HostPath, error);
+    if (statError != 0) Fail(kAccessDenied, operation, stored, path.HostPath, statError);
+    if (S_ISDIR(info.st_mode)) Fail(kAccessDenied, operation, stored, path.HostPath, EISDIR);
+    Fail(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
   hostPath = path.HostPath;
   length = static_cast<uint64_t>(info.st_size);
   return fd;
+}
+
+// A read or pread that retries where a signal interrupted it (once the
+// signal is honoured) and where the file reported that it would block, which
+// a regular file opened with O_NONBLOCK does only under a mandatory lock:
+// then the descriptor is made blocking.
+template <typename Read>
+ssize_t ReadRetrying(int fd, Read read) {
+  for (;;) {
+    const ssize_t n = read();
+    if (n >= 0) return n;
+    if (errno == EINTR) {
+      HonourSignals();
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags < 0 || !(flags & O_NONBLOCK) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+    } else {
+      return -1;
+    }
+  }
 }
 
 // Makes the buffer hold at least size bytes, keeping the unread ones at its start.
@@ -101,11 +122,12 @@ bool FillRecordBuffer(RecordFile& file, size_t need, bool quiet = false) {
   while (file.BufferEnd < need) {
     const uint64_t offset = file.Position + (file.BufferEnd - file.BufferStart);
     if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
-    const ssize_t n = pread(file.Descriptor, file.Buffer.get() + file.BufferEnd, file.BufferSize - file.BufferEnd,
-                            static_cast<off_t>(offset));
+    const ssize_t n = ReadRetrying(file.Descriptor, [&] {
+      return pread(file.Descriptor, file.Buffer.get() + file.BufferEnd, file.BufferSize - file.BufferEnd,
+                   static_cast<off_t>(offset));
+    });
     if (n < 0) {
       if (quiet) return false;
-      if (errno == EINTR) continue;
       Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, errno);
     }
     if (n == 0) return false;
@@ -122,41 +144,43 @@ void Consume(RecordFile& file, size_t n) {
 bool FillTextBuffer(TextFile& file) {
   if (file.BufferStart < file.BufferEnd) return true;
   if (file.SourceEnded) return false;
-  for (;;) {
-    const ssize_t n = read(file.Descriptor, file.Buffer.data(), file.Buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, errno);
-    file.BufferStart = 0;
-    file.BufferEnd = static_cast<size_t>(n);
-    if (n == 0) file.SourceEnded = true;
-    return n > 0;
-  }
+  const ssize_t n =
+      ReadRetrying(file.Descriptor, [&] { return read(file.Descriptor, file.Buffer.data(), file.Buffer.size()); });
+  if (n < 0) Fail(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, errno);
+  file.BufferStart = 0;
+  file.BufferEnd = static_cast<size_t>(n);
+  if (n == 0) file.SourceEnded = true;
+  return n > 0;
 }
 
 void FlushText(TextFile& file) {
-  size_t done = 0;
-  while (done < file.BufferEnd) {
-    const ssize_t n = write(file.Descriptor, file.Buffer.data() + done, file.BufferEnd - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail(kDiskWriteError, IoOperation::WriteText, file.StoredPath, file.HostPath, n < 0 ? errno : ENOSPC);
-    done += static_cast<size_t>(n);
-  }
+  const ReplacementFailure failure =
+      WriteReplacement(file.NewVersion, std::string_view(reinterpret_cast<const char*>(file.Buffer.data()), file.BufferEnd));
+  if (failure) Fail(kDiskWriteError, IoOperation::WriteText, file.StoredPath, file.HostPath, failure.Error);
   file.BufferEnd = 0;
 }
 
-void DiscardTemporary(TextFile& file) {
-  if (file.Descriptor >= 0) close(file.Descriptor);
-  file.Descriptor = -1;
-  if (!file.TemporaryPath.empty()) unlink(file.TemporaryPath.c_str());
-  file.TemporaryPath.clear();
-  SetActiveTemporary({});
+// The code that ends the run when a step of writing the new version fails.
+int CodeForReplacementFailure(const ReplacementFailure& failure) {
+  const int error = failure.Error;
+  switch (failure.Step) {
+    case ReplacementStep::Start: return error == ENOENT ? kPathNotFound : CodeForOpenError(error);
+    case ReplacementStep::Rename: return error == EACCES || error == EPERM || error == EISDIR ? kAccessDenied : kDiskWriteError;
+    default: return kDiskWriteError;
+  }
 }
 
-std::string ParentDirectory(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+IoOperation OperationOf(ReplacementStep step) {
+  switch (step) {
+    case ReplacementStep::Start: return IoOperation::CreateText;
+    case ReplacementStep::Write: return IoOperation::WriteText;
+    case ReplacementStep::Rename: return IoOperation::FinishText;
+    default: return IoOperation::CloseText;
+  }
+}
+
+[[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
+  Fail(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error);
 }
 
 }  // namespace
@@ -185,7 +209,9 @@ void CloseFile(RecordFile& file) {
   if (file.Descriptor < 0) return;
   const int fd = file.Descriptor;
   file.Descriptor = -1;
-  if (close(fd) != 0) Fail(kDiskReadError, IoOperation::CloseFile, file.StoredPath, file.HostPath, errno);
+  // An interrupted close has closed the descriptor all the same.
+  if (close(fd) != 0 && errno != EINTR)
+    Fail(kDiskReadError, IoOperation::CloseFile, file.StoredPath, file.HostPath, errno);
 }
 
 uint64_t RecordCount(const RecordFile& file) { return file.Length / file.RecordSize; }
@@ -243,11 +269,7 @@ size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n) {
 }
 
 TextFile::~TextFile() {
-  if (Writing) {
-    DiscardTemporary(*this);
-  } else if (Descriptor >= 0) {
-    close(Descriptor);
-  }
+  if (Descriptor >= 0) close(Descriptor);
 }
 
 bool TryOpenText(TextFile& file, std::string_view path) {
@@ -255,6 +277,10 @@ bool TryOpenText(TextFile& file, std::string_view path) {
     OpenText(file, path);
     return true;
   } catch (const ProgramEnd&) {
+    const IoFailure& failure = PendingFailure();
+    if (failure.Reason == kNotRegularFile || failure.SystemError == EISDIR)
+      Warn("\"" + ShownStoredText(failure.StoredPath) + "\" (" + ShownHostPath(failure.HostPath) +
+           ") is not a regular file: read as if it were absent");
     ClearPendingFailure();
     return false;
   }
@@ -312,38 +338,8 @@ void CreateText(TextFile& file, std::string_view path) {
   if (resolved.Code != 0)
     Fail(resolved.Code, IoOperation::CreateText, path, resolved.HostPath, ENOENT, resolved.Reason);
   file.HostPath = resolved.HostPath;
-
-  // A new version takes the permissions of the file it replaces.
-  mode_t mode = 0;
-  struct stat info {};
-  if (stat(file.HostPath.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) Fail(kAccessDenied, IoOperation::CreateText, path, file.HostPath, EISDIR);
-    mode = info.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  // The temporary name is cut where the bulletin's own name is close to the
-  // longest that the directory takes.
-  const std::string directory = ParentDirectory(file.HostPath);
-  const std::string name = file.HostPath.substr(file.HostPath.rfind('/') + 1);
-  std::string temporary = directory + "/." + name.substr(0, kTemporaryStemLength) + ".XXXXXX";
-  // No signal may end the program between the file's creation and the note
-  // that lets the signal handler remove it.
-  sigset_t all, previous;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
-  const int fd = mkstemp(temporary.data());
-  const int error = errno;
-  if (fd >= 0) SetActiveTemporary(temporary);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (fd < 0)
-    Fail(error == ENOENT ? kPathNotFound : CodeForOpenError(error), IoOperation::CreateText, path, file.HostPath, error);
-  file.Descriptor = fd;
-  file.TemporaryPath = temporary;
-  if (fchmod(fd, mode) != 0) Fail(kAccessDenied, IoOperation::CreateText, path, file.HostPath, errno);
+  const ReplacementFailure failure = StartReplacement(file.NewVersion, file.HostPath, ReplacedName::Itself);
+  if (failure) FailReplacement(file, failure);
   file.Buffer.resize(kTextBufferBytes);
   file.BufferStart = file.BufferEnd = 0;
 }
@@ -361,32 +357,16 @@ void WriteFileText(TextFile& file, std::string_view text) {
 void EndFileLine(TextFile& file) { WriteFileText(file, "\r\n"); }
 
 void CloseText(TextFile& file) {
-  if (file.Descriptor < 0) return;
-  if (!file.Writing) {
-    const int fd = file.Descriptor;
-    file.Descriptor = -1;
-    if (close(fd) != 0) Fail(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, errno);
+  if (file.Writing) {
+    FlushText(file);
+    const ReplacementFailure failure = FinishReplacement(file.NewVersion);
+    if (failure) FailReplacement(file, failure);
+    file.Writing = false;
+    if (!file.NewVersion.NotKept.empty()) Warn(NotKeptWarning(file.NewVersion));
     return;
   }
-  FlushText(file);
-  if (fsync(file.Descriptor) != 0 && errno != EINVAL)
-    Fail(kDiskWriteError, IoOperation::CloseText, file.StoredPath, file.HostPath, errno);
+  if (file.Descriptor < 0) return;
   const int fd = file.Descriptor;
   file.Descriptor = -1;
-  if (close(fd) != 0) Fail(kDiskWriteError, IoOperation::CloseText, file.StoredPath, file.HostPath, errno);
-  // A Ctrl-Break that came while the file was written ends the run before
-  // the new version replaces the old one.
-  HonourBreak();
-  if (rename(file.TemporaryPath.c_str(), file.HostPath.c_str()) != 0) {
-    const int error = errno;
-    Fail(error == EACCES || error == EPERM || error == EISDIR ? kAccessDenied : kDiskWriteError,
-         IoOperation::FinishText, file.StoredPath, file.HostPath, error);
-  }
-  file.TemporaryPath.clear();
-  file.Writing = false;
-  SetActiveTemporary({});
-}
-
-void RemoveActiveTemporaryFile() {
-  if (HaveActiveTemporary) unlink(ActiveTemporary);
+  if (close(fd) != 0 && errno != EINTR) Fail(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, errno);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dos_path.h"
+#include "platform/file_replacement.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,9 @@ struct RecordFile {
   ~RecordFile();
 };
 
-/// Opens an existing file for reading, positioned at record 0.
+/// Opens an existing file for reading, positioned at record 0. The file is
+/// opened without waiting (a FIFO cannot block the run) and must be a
+/// regular file: anything else is access denied.
 void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize);
 /// Closes the file; closing a closed file does nothing.
 void CloseFile(RecordFile& file);
@@ -58,11 +61,11 @@ size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n);
 
 /// A text file, open either for reading or for writing.
 struct TextFile {
-  int Descriptor = -1;
+  int Descriptor = -1;       // when reading
   bool Writing = false;
   std::string StoredPath;
-  std::string HostPath;      // the file's name once it is finished
-  std::string TemporaryPath; // what is written until then
+  std::string HostPath;      // the file's name (once it is finished, when writing)
+  FileReplacement NewVersion;  // when writing
   std::vector<uint8_t> Buffer;
   size_t BufferStart = 0;
   size_t BufferEnd = 0;
@@ -75,9 +78,11 @@ struct TextFile {
   ~TextFile();
 };
 
-/// Opens an existing text file for reading.
+/// Opens an existing text file for reading; as OpenRecordFile, it must be a
+/// regular file.
 void OpenText(TextFile& file, std::string_view path);
-/// As OpenText, but returns false instead of failing.
+/// As OpenText, but returns false instead of failing; a file that is there
+/// but is not a regular file also leaves a warning.
 bool TryOpenText(TextFile& file, std::string_view path);
 /// The next line (ended by CR, a following LF skipped), cut to max bytes;
 /// the rest of the line is skipped. Ctrl-Z ends the text.
@@ -87,19 +92,18 @@ std::string ReadLineLimited(TextFile& file, size_t max);
 std::string ReadAnyLine(TextFile& file, size_t max);
 /// True when no byte is left or the next byte is Ctrl-Z.
 bool AtEndOfText(TextFile& file);
-/// Starts a new version of the file. It is written to a temporary file in
-/// the same directory, which CloseText renames over the path; until then an
-/// existing file of that name stays as it was.
+/// Starts a new version of the file (see StartReplacement: the name itself
+/// is replaced, a symbolic link by a regular file). It is written to a
+/// temporary file in the same directory, which CloseText renames over the
+/// path; until then an existing file of that name stays as it was.
 void CreateText(TextFile& file, std::string_view path);
 void WriteFileText(TextFile& file, std::string_view text);
 /// Bytes 13 and 10.
 void EndFileLine(TextFile& file);
-/// Closes the file; a file being written is flushed, closed and renamed.
+/// Closes the file; a file being written is flushed, synced, renamed and
+/// closed, with a warning for the old file's attributes it could not keep.
 void CloseText(TextFile& file);
 
-/// Removes the temporary file that a CreateText is writing, if any; safe to
-/// call from a signal handler.
-void RemoveActiveTemporaryFile();
 
 /// Closes the file without any report (cleanup after a run has ended).
 void CloseQuietly(RecordFile& file);

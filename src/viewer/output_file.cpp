@@ -1,45 +1,52 @@
 #include "viewer/output_file.h"
 
+#include "platform/file_replacement.h"
+#include "platform/signals.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
-constexpr mode_t kNewFileMode = 0666;
+constexpr char kStandardOutput[] = "-";
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// The temporary name beside path: ".NAME.XXXXXX" in the same directory.
-std::string TemporaryTemplate(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return directory + "." + name + ".XXXXXX";
-}
-
-mode_t CurrentUmask() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
+std::string WriteStandardOutput(std::string_view bytes) {
+  std::fflush(stdout);
+  while (!bytes.empty()) {
+    const ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) {
+      HonourSignals();
+      continue;
+    }
+    if (put <= 0) return Reason(put < 0 ? errno : ENOSPC);
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return {};
 }
 
 }  // namespace
 
 std::string ReadInputFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int descriptor = -1;
+  while ((descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) HonourSignals();
   if (descriptor < 0) return Reason(errno);
   std::vector<char> chunk(kReadChunk);
   for (;;) {
     const ssize_t got = read(descriptor, chunk.data(), chunk.size());
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        HonourSignals();
+        continue;
+      }
       const int error = errno;
       close(descriptor);
       bytes.clear();
@@ -52,24 +59,30 @@ std::string ReadInputFile(const std::string& path, std::string& bytes) {
   return {};
 }
 
-std::string WriteOutputFile(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return Reason(ENOENT);
-  std::string temporary = TemporaryTemplate(path);
-  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) return Reason(errno);
-  int error = 0;
-  if (fchmod(descriptor, kNewFileMode & ~CurrentUmask()) != 0) error = errno;
-  for (size_t done = 0; error == 0 && done < bytes.size();) {
-    const ssize_t put = write(descriptor, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) error = errno;
-    else done += static_cast<size_t>(put);
+OutputWritten WriteOutputFile(const std::string& path, std::string_view bytes) {
+  OutputWritten written;
+  if (path == kStandardOutput) {
+    written.Failure = WriteStandardOutput(bytes);
+    return written;
   }
-  if (close(descriptor) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
-    return Reason(error);
+  FileReplacement file;
+  ReplacementFailure failure = StartReplacement(file, path, ReplacedName::FileItLeadsTo);
+  if (!failure) failure = WriteReplacement(file, bytes);
+  if (!failure) failure = FinishReplacement(file);
+  if (failure) {
+    AbandonReplacement(file);
+    written.Failure = Reason(failure.Error);
+    return written;
   }
-  return {};
+  written.Warning = NotKeptWarning(file);
+  return written;
+}
+
+bool SameOutput(const std::string& a, const std::string& b) {
+  if (a == kStandardOutput || b == kStandardOutput) return a == b;
+  return LeadToTheSameFile(a, b);
+}
+
+bool OutputIsInput(const std::string& out, const std::string& input) {
+  return out != kStandardOutput && LeadToTheSameFile(out, input);
 }

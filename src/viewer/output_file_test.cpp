@@ -22,7 +22,7 @@ TEST(OutputFile, ReplacesAnExistingFileWhole) {
   TemporaryDirectory scratch;
   const fs::path out = fs::path(scratch.Path) / "TOPDL.html";
   std::ofstream(out) << "an older and much longer version of the page";
-  EXPECT_EQ(WriteOutputFile(out.string(), "new"), "");
+  EXPECT_EQ(WriteOutputFile(out.string(), "new").Failure, "");
   EXPECT_EQ(Contents(out), "new");
   EXPECT_EQ(Entries(scratch.Path).size(), 1u);
   const mode_t mask = umask(0);
@@ -34,10 +34,10 @@ TEST(OutputFile, AFailedWriteLeavesNothingBehind) {
   TemporaryDirectory scratch;
   // A directory where the file should go: the rename fails.
   fs::create_directory(fs::path(scratch.Path) / "taken");
-  EXPECT_NE(WriteOutputFile((fs::path(scratch.Path) / "taken").string(), "x"), "");
+  EXPECT_NE(WriteOutputFile((fs::path(scratch.Path) / "taken").string(), "x").Failure, "");
   EXPECT_TRUE(fs::is_directory(fs::path(scratch.Path) / "taken"));
   // A directory that does not exist.
-  EXPECT_EQ(WriteOutputFile((fs::path(scratch.Path) / "missing" / "x.png").string(), "x"), strerror(ENOENT));
+  EXPECT_EQ(WriteOutputFile((fs::path(scratch.Path) / "missing" / "x.png").string(), "x").Failure, strerror(ENOENT));
   EXPECT_EQ(Entries(scratch.Path).size(), 1u);
 }
 
@@ -51,7 +51,7 @@ TEST(OutputFile, ADiskFullKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 1000;
   setrlimit(RLIMIT_FSIZE, &small);
-  const std::string reason = WriteOutputFile(out.string(), std::string(5000, 'x'));
+  const std::string reason = WriteOutputFile(out.string(), std::string(5000, 'x')).Failure;
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(reason, strerror(EFBIG));

@@ -2,6 +2,8 @@
 // terminal, and writes it as a web page and as a picture.
 #include "png_picture.h"
 #include "platform/messages.h"
+#include "platform/product.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "tools/options.h"
 #include "viewer/ansi_art.h"
@@ -134,10 +136,28 @@ std::string PageTitle(const std::string& path) {
 }
 
 bool WriteOutput(const std::string& path, std::string_view bytes) {
-  const std::string reason = WriteOutputFile(path, bytes);
-  if (reason.empty()) return true;
-  Complain("cannot write " + ShownHostPath(path) + ": " + reason);
+  const OutputWritten written = WriteOutputFile(path, bytes);
+  if (!written.Warning.empty()) Complain("warning: " + written.Warning);
+  if (written.Failure.empty()) return true;
+  Complain("cannot write " + ShownHostPath(path) + ": " + written.Failure);
   return false;
+}
+
+// Why the outputs cannot be written as asked, empty when they can: an
+// output may not overwrite the input, nor the other output.
+std::string OutputClash(const ViewRequest& request) {
+  if (request.HtmlPath && OutputIsInput(*request.HtmlPath, request.InputPath)) return "--html names the input file";
+  if (request.PngPath && OutputIsInput(*request.PngPath, request.InputPath)) return "--png names the input file";
+  if (request.HtmlPath && request.PngPath && SameOutput(*request.HtmlPath, *request.PngPath))
+    return "--html and --png name the same file";
+  return {};
+}
+
+// The signals that end the program remove the output being written first.
+void InstallCleanupHandlers() {
+  for (const int signalNumber :
+       {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF})
+    InstallCleanupHandler(signalNumber);
 }
 
 }  // namespace
@@ -160,6 +180,13 @@ int main(int argc, char** argv) {
     return kStatusDone;
   }
 
+  const std::string clash = OutputClash(request);
+  if (!clash.empty()) {
+    Complain(clash);
+    return kStatusUsageError;
+  }
+  InstallCleanupHandlers();
+
   std::string bytes;
   const std::string reason = ReadBulletinInput(request.InputPath, kMaxBulletinBytes, bytes);
   if (!reason.empty()) {
@@ -179,9 +206,12 @@ int main(int argc, char** argv) {
   }
   std::string().swap(bytes);
 
-  const std::string text = PageTerminalText(page, ColourWanted(request.Colour));
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  // An output written to standard output takes the place of the page text.
+  if (request.HtmlPath != "-" && request.PngPath != "-") {
+    const std::string text = PageTerminalText(page, ColourWanted(request.Colour));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
 
   bool written = true;
   if (request.HtmlPath) written = WriteOutput(*request.HtmlPath, PageHtml(page, PageTitle(request.InputPath))) && written;

@@ -1,0 +1,397 @@
+// Replacing a file safely on a POSIX host.
+#include "platform/file_replacement.h"
+
+#include "platform/messages.h"
+#include "platform/signals.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t kDefaultNameMax = 255;
+constexpr std::string_view kRandomPart = "XXXXXX";
+constexpr mode_t kNewFileMode = 0666;
+// The bits a new version keeps of the old file's mode: read and write for
+// each class, never setuid, setgid, sticky or execute.
+constexpr mode_t kKeptModeBits = 0666;
+constexpr int kMaxSymbolicLinks = 40;
+// A new temporary name is tried when another run took the one just made.
+constexpr int kCreateAttempts = 100;
+constexpr size_t kLinkTargetMax = 4096;
+
+// The POSIX access ACL as Linux stores it: a 4-byte version, then entries of
+// a 2-byte tag, 2-byte permission bits and a 4-byte id, little-endian.
+constexpr char kAccessAclName[] = "system.posix_acl_access";
+constexpr size_t kAclHeaderBytes = 4;
+constexpr size_t kAclEntryBytes = 8;
+constexpr size_t kAclPermissionOffset = 2;
+constexpr uint8_t kAclExecute = 0x01;
+constexpr size_t kAclMaxBytes = 64 * 1024;
+
+// The temporary file being written, kept where a signal handler can read it.
+char ActiveTemporary[4096];
+volatile sig_atomic_t HaveActiveTemporary = 0;
+
+void SetActiveTemporary(const std::string& path) {
+  HaveActiveTemporary = 0;
+  if (path.empty() || path.size() >= sizeof ActiveTemporary) return;
+  std::memcpy(ActiveTemporary, path.data(), path.size());
+  ActiveTemporary[path.size()] = '\0';
+  HaveActiveTemporary = 1;
+}
+
+// The part of path up to and including its last slash ("" when none), and
+// the directory that it names.
+std::string PrefixOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+std::string DirectoryOf(const std::string& prefix) { return prefix.empty() ? std::string(".") : prefix; }
+std::string NameOf(const std::string& path) { return path.substr(PrefixOf(path).size()); }
+
+size_t NameMaxOf(const std::string& directory) {
+  const long max = pathconf(directory.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : kDefaultNameMax;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+mode_t DefaultMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return kNewFileMode & ~mask;
+}
+
+// Opens, retrying a call that a signal interrupted once the signal is honoured.
+int OpenRetrying(const char* path, int flags) {
+  for (;;) {
+    const int fd = open(path, flags);
+    if (fd >= 0 || errno != EINTR) return fd;
+    HonourSignals();
+  }
+}
+
+// What an old regular file hands on to its new version.
+struct OldAttributes {
+  struct stat Info {};
+  std::string Acl;   // the access ACL's bytes; empty when it has none
+  int AclError = 0;  // why it could not be read
+};
+
+void ReadAccessAcl(int fd, const std::string& path, OldAttributes& old) {
+  std::vector<char> bytes(kAclMaxBytes);
+  const ssize_t n = fd >= 0 ? fgetxattr(fd, kAccessAclName, bytes.data(), bytes.size())
+                            : lgetxattr(path.c_str(), kAccessAclName, bytes.data(), bytes.size());
+  if (n >= 0) {
+    old.Acl.assign(bytes.data(), static_cast<size_t>(n));
+  } else if (errno != ENODATA && errno != ENOTSUP) {
+    old.AclError = errno;
+  }
+}
+
+// The old file's attributes; false when it is no longer a regular file.
+bool ReadOldAttributes(const std::string& path, const struct stat& seen, OldAttributes& old) {
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  old.Info = seen;
+  if (fd >= 0 && fstat(fd, &old.Info) != 0) old.Info = seen;
+  const bool regular = S_ISREG(old.Info.st_mode);
+  if (regular) ReadAccessAcl(fd, path, old);
+  if (fd >= 0) close(fd);
+  return regular;
+}
+
+// The ACL with every execute bit cleared, as the mode's are.
+std::string WithoutExecute(std::string acl) {
+  if (acl.size() < kAclHeaderBytes || (acl.size() - kAclHeaderBytes) % kAclEntryBytes != 0) return acl;
+  for (size_t at = kAclHeaderBytes; at < acl.size(); at += kAclEntryBytes)
+    acl[at + kAclPermissionOffset] = static_cast<char>(acl[at + kAclPermissionOffset] & ~kAclExecute);
+  return acl;
+}
+
+void NoteNotKept(FileReplacement& file, const char* what, int error) {
+  if (!file.NotKept.empty()) file.NotKept += ", ";
+  file.NotKept += what;
+  if (file.NotKeptError == 0) file.NotKeptError = error;
+}
+
+// Gives the new version the old file's owner, group, permission bits and
+// access ACL, as far as this process may.
+void KeepAttributes(FileReplacement& file, const OldAttributes& old) {
+  const int fd = file.Descriptor;
+  struct stat now {};
+  if (fstat(fd, &now) == 0 && (now.st_uid != old.Info.st_uid || now.st_gid != old.Info.st_gid) &&
+      fchown(fd, old.Info.st_uid, old.Info.st_gid) != 0) {
+    const int error = errno;
+    const bool groupKept = now.st_gid == old.Info.st_gid || fchown(fd, static_cast<uid_t>(-1), old.Info.st_gid) == 0;
+    NoteNotKept(file, now.st_uid == old.Info.st_uid ? "group" : groupKept ? "owner" : "owner and group", error);
+  }
+  if (fchmod(fd, old.Info.st_mode & kKeptModeBits) != 0) NoteNotKept(file, "permissions", errno);
+  if (!old.Acl.empty()) {
+    const std::string acl = WithoutExecute(old.Acl);
+    if (fsetxattr(fd, kAccessAclName, acl.data(), acl.size(), 0) != 0) NoteNotKept(file, "access ACL", errno);
+  } else if (old.AclError != 0) {
+    NoteNotKept(file, "access ACL", old.AclError);
+  }
+}
+
+bool LockWhole(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX) == 0) return true;
+    if (errno != EINTR) return false;
+    HonourSignals();
+  }
+}
+
+// Creates the temporary file, locked and still under its name. A run that
+// is clearing stale files may take a name in the moment between its creation
+// and the lock; then a new name is made.
+int CreateLockedTemporary(FileReplacement& file, const std::string& prefix, const std::string& name, size_t nameMax) {
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    std::string temporary = prefix + TemporaryNameFor(name, nameMax);
+    // No signal may end the program between the file's creation and the
+    // note that lets the signal handler remove it.
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    const int error = errno;
+    if (fd >= 0) SetActiveTemporary(temporary);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (fd < 0) {
+      if (error != EINTR) return error;
+      HonourSignals();
+      continue;
+    }
+    file.Descriptor = fd;
+    file.TemporaryPath = temporary;
+    // Where the file system has no locks, no run can take the file either.
+    const bool locked = LockWhole(fd);
+    struct stat held {}, named {};
+    if (!locked || (fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(temporary.c_str(), &named) == 0 &&
+                    SameFile(held, named)))
+      return 0;
+    close(fd);
+    file.Descriptor = -1;
+    file.TemporaryPath.clear();
+    SetActiveTemporary({});
+  }
+  return EEXIST;
+}
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view pattern) {
+  const std::string_view lead = pattern.substr(0, pattern.size() - kRandomPart.size());
+  if (entry.size() != pattern.size() || entry.substr(0, lead.size()) != lead) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(lead.size()), entry.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+// Removes the temporary files that runs for the same name left behind when
+// they were killed: those that no live run holds locked.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& pattern, const std::string& own) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const int dirFd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName == own || !IsTemporaryNameOf(entryName, pattern)) continue;
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named))
+      unlinkat(dirFd, entry->d_name, 0);
+    close(fd);
+  }
+  closedir(dir);
+}
+
+// The name that path leads to through symbolic links, the last of which may
+// dangle.
+int FinalName(const std::string& path, std::string& final) {
+  std::string current = path;
+  for (int step = 0; step <= kMaxSymbolicLinks; ++step) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      final = current;
+      return 0;
+    }
+    std::vector<char> target(kLinkTargetMax);
+    const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) == target.size()) return ENAMETOOLONG;
+    const std::string to(target.data(), static_cast<size_t>(n));
+    if (to.empty()) return ENOENT;
+    current = to.front() == '/' ? to : PrefixOf(current) + to;
+  }
+  return ELOOP;
+}
+
+// Opens an existing device or FIFO for writing; a file that has become a
+// regular one meanwhile is replaced instead (returns -1 with errno 0).
+int OpenDirect(const std::string& path) {
+  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    close(fd);
+    errno = 0;
+    return -1;
+  }
+  return fd;
+}
+
+// What identifies the file that path leads to: its device and inode when it
+// exists, else the directory's canonical path and the name.
+std::string FileIdentity(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return "i" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  std::string final;
+  if (FinalName(path, final) != 0) final = path;
+  const std::string directory = DirectoryOf(PrefixOf(final));
+  char* canonical = realpath(directory.c_str(), nullptr);
+  std::string identity = "p" + std::string(canonical != nullptr ? canonical : directory.c_str()) + "/" + NameOf(final);
+  std::free(canonical);
+  return identity;
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
+
+std::string TemporaryNameFor(std::string_view name, size_t nameMax) {
+  // "." + stem + "." + XXXXXX
+  const size_t room = nameMax > kRandomPart.size() + 2 ? nameMax - kRandomPart.size() - 2 : 0;
+  std::string temporary = ".";
+  temporary += name.substr(0, room);
+  temporary += ".";
+  temporary += kRandomPart;
+  return temporary;
+}
+
+ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name) {
+  AbandonReplacement(file);
+  file.NotKept.clear();
+  file.NotKeptError = 0;
+  file.Direct = false;
+  file.TargetPath = path;
+  if (path.empty()) return {ReplacementStep::Start, ENOENT};
+
+  if (name == ReplacedName::FileItLeadsTo) {
+    struct stat led {};
+    if (stat(path.c_str(), &led) == 0 && !S_ISREG(led.st_mode) && !S_ISDIR(led.st_mode)) {
+      const int fd = OpenDirect(path);
+      if (fd >= 0) {
+        file.Descriptor = fd;
+        file.Direct = true;
+        return {};
+      }
+      if (errno != 0) return {ReplacementStep::Start, errno};
+    }
+    if (const int error = FinalName(path, file.TargetPath)) return {ReplacementStep::Start, error};
+  }
+
+  OldAttributes old;
+  bool keep = false;
+  struct stat seen {};
+  if (lstat(file.TargetPath.c_str(), &seen) == 0) {
+    if (S_ISDIR(seen.st_mode)) return {ReplacementStep::Start, EISDIR};
+    keep = S_ISREG(seen.st_mode) && ReadOldAttributes(file.TargetPath, seen, old);
+  } else if (errno != ENOENT) {
+    return {ReplacementStep::Start, errno};
+  }
+
+  const std::string prefix = PrefixOf(file.TargetPath);
+  const std::string targetName = NameOf(file.TargetPath);
+  const std::string directory = DirectoryOf(prefix);
+  const size_t nameMax = NameMaxOf(directory);
+  if (targetName.size() > nameMax) return {ReplacementStep::Start, ENAMETOOLONG};
+  if (const int error = CreateLockedTemporary(file, prefix, targetName, nameMax)) return {ReplacementStep::Start, error};
+  RemoveStaleTemporaries(directory, TemporaryNameFor(targetName, nameMax), NameOf(file.TemporaryPath));
+
+  if (keep) {
+    KeepAttributes(file, old);
+  } else if (fchmod(file.Descriptor, DefaultMode()) != 0) {
+    const int error = errno;
+    AbandonReplacement(file);
+    return {ReplacementStep::Start, error};
+  }
+  return {};
+}
+
+ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(file.Descriptor, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) {
+      HonourSignals();
+      continue;
+    }
+    if (n <= 0) return {ReplacementStep::Write, n < 0 ? errno : ENOSPC};
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+ReplacementFailure FinishReplacement(FileReplacement& file) {
+  if (file.Descriptor < 0) return {};
+  if (file.Direct) {
+    const int fd = file.Descriptor;
+    file.Descriptor = -1;
+    if (close(fd) != 0 && errno != EINTR) return {ReplacementStep::Close, errno};
+    return {};
+  }
+  while (fsync(file.Descriptor) != 0) {
+    if (errno == EINVAL) break;  // a file system that cannot sync
+    if (errno != EINTR) return {ReplacementStep::Sync, errno};
+    HonourSignals();
+  }
+  // A signal that came while the file was written ends the run before the
+  // new version replaces the old one.
+  HonourSignals();
+  if (rename(file.TemporaryPath.c_str(), file.TargetPath.c_str()) != 0) return {ReplacementStep::Rename, errno};
+  SetActiveTemporary({});
+  file.TemporaryPath.clear();
+  // Closed only now: the lock keeps other runs off the file until it has
+  // its name. The data is on the disk already, so a late error changes nothing.
+  close(file.Descriptor);
+  file.Descriptor = -1;
+  return {};
+}
+
+void AbandonReplacement(FileReplacement& file) {
+  if (!file.TemporaryPath.empty()) {
+    unlink(file.TemporaryPath.c_str());
+    file.TemporaryPath.clear();
+    SetActiveTemporary({});
+  }
+  if (file.Descriptor >= 0) close(file.Descriptor);
+  file.Descriptor = -1;
+}
+
+std::string NotKeptWarning(const FileReplacement& file) {
+  if (file.NotKept.empty()) return {};
+  std::string line = ShownHostPath(file.TargetPath) + " was replaced without the old file's " + file.NotKept;
+  if (file.NotKeptError != 0) line += std::string(" (") + std::strerror(file.NotKeptError) + ")";
+  return line;
+}
+
+bool LeadToTheSameFile(const std::string& a, const std::string& b) { return FileIdentity(a) == FileIdentity(b); }
+
+void RemoveActiveTemporaryFile() {
+  if (HaveActiveTemporary) unlink(ActiveTemporary);
+}

@@ -1,0 +1,83 @@
+// Writing a new version of a file: it goes to a temporary file beside the
+// old one and takes the old one's place only when it is complete, so that a
+// reader sees either the old version or the new one, never half of one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// What the name of the file to replace stands for.
+enum class ReplacedName {
+  /// The name itself (the bulletin): whatever holds it, a symbolic link
+  /// included, gives way to a new regular file; a link's target is never
+  /// written. Only an old regular file hands its attributes on.
+  Itself,
+  /// The file the name leads to (a file named on the command line): a
+  /// symbolic link is followed and its target replaced; an existing file
+  /// that is not a regular file (a device, a FIFO) is written directly.
+  FileItLeadsTo,
+};
+
+/// The step of a replacement that failed.
+enum class ReplacementStep { Start, Write, Sync, Rename, Close };
+
+/// Why a replacement step failed: the step and the system's error number;
+/// Error 0 when it went well.
+struct ReplacementFailure {
+  ReplacementStep Step = ReplacementStep::Start;
+  int Error = 0;
+  explicit operator bool() const { return Error != 0; }
+};
+
+/// A new version of a file while it is being written.
+struct FileReplacement {
+  int Descriptor = -1;
+  std::string TargetPath;     // the name the finished file takes
+  std::string TemporaryPath;  // where it is written until then; empty when written directly
+  bool Direct = false;        // written straight into an existing device or FIFO
+  std::string NotKept;        // the old file's attributes that the new one lacks ("owner and group"), or empty
+  int NotKeptError = 0;       // the system's reason for the first of them
+
+  FileReplacement() = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  /// An unfinished replacement is abandoned.
+  ~FileReplacement();
+};
+
+/// Starts a new version of path. The temporary file ".NAME.XXXXXX" (NAME cut
+/// so that it fits in the file system's name limit) is created in the
+/// target's directory and locked (flock) until the replacement ends; the
+/// temporary files of earlier runs for the same name that no live run holds
+/// are removed. An existing regular file hands on its permission bits
+/// (without setuid, setgid, sticky and execute bits), its owner and group and
+/// its POSIX access ACL where the program may set them (as root); what cannot
+/// be kept is named in NotKept and the replacement goes on. Anything else
+/// gets the mode 0666 less the umask.
+ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name);
+/// Writes every byte; an interrupted write honours a pending signal first.
+ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view bytes);
+/// Syncs the file to the disk, honours a pending signal, and then renames it
+/// over the target and closes it. On failure the temporary file stays until
+/// AbandonReplacement (or the destructor) removes it.
+ReplacementFailure FinishReplacement(FileReplacement& file);
+/// Closes the file and removes the unfinished temporary file, if any.
+void AbandonReplacement(FileReplacement& file);
+
+/// One line for a warning when attributes were not kept, empty when all
+/// were: names the path (made safe to print) and what it lacks.
+std::string NotKeptWarning(const FileReplacement& file);
+
+/// The temporary file name beside a target of this name, as a mkstemp
+/// template, for a file system whose names may have nameMax bytes.
+std::string TemporaryNameFor(std::string_view name, size_t nameMax);
+
+/// Removes the temporary file that a replacement is writing, if any; safe to
+/// call from a signal handler.
+void RemoveActiveTemporaryFile();
+
+/// Whether two paths lead to the same file, following symbolic links as
+/// ReplacedName::FileItLeadsTo does: the same existing file (also through
+/// hard links), or the same name in the same directory for a file that is
+/// not there yet.
+bool LeadToTheSameFile(const std::string& a, const std::string& b);
