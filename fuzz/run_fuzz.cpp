@@ -28,6 +28,7 @@ TimeOfDay FakeTime() {
 }
 uint32_t FakeMilliseconds() { return ++Ticks; }
 void NoWait() { ++Ticks; }
+int64_t FakeMonotonic() { return Ticks; }
 
 void RemoveBoardDirectory() {
   std::error_code ignored;
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   BoardDirectory = pattern;
   std::atexit(RemoveBoardDirectory);
   setenv("KAVRO_DRIVE_C", BoardDirectory.c_str(), 1);
-  SetClockSource({FakeTime, FakeMilliseconds, NoWait});
+  SetClockSource({FakeTime, FakeMilliseconds, NoWait, FakeMonotonic});
   return 0;
 }
 

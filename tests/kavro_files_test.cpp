@@ -103,25 +103,6 @@ int EndWithin(pid_t pid, std::chrono::milliseconds timeout) {
   }
 }
 
-// Waits for a file whose name starts with prefix to be created in the
-// watched directory; true when one came in time.
-bool AwaitCreation(int inotify, const std::string& prefix, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  alignas(inotify_event) char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{inotify, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-    const ssize_t n = read(inotify, buffer, sizeof buffer);
-    for (ssize_t at = 0; at < n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) return true;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-}
-
 class KavroFiles : public ::testing::Test {
  protected:
   TemporaryDirectory Directory;
@@ -139,7 +120,7 @@ class KavroFiles : public ::testing::Test {
       const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
       inotify_add_watch(inotify, At("TEXT").c_str(), IN_CREATE);
       const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL", "/A"}, Directory.Path), Directory.Path);
-      const bool created = AwaitCreation(inotify, ".TOPDL.ANS.", 20s);
+      const bool created = AwaitNamedEvent(inotify, ".TOPDL.ANS.", 20s);
       close(inotify);
       kill(run.Pid, SIGSTOP);
       int status = 0;

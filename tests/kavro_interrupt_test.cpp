@@ -21,25 +21,6 @@ namespace {
 
 const std::string kPreviousBulletin = "~SC\r\nyesterday's good bulletin\r\n";
 
-// Waits up to the timeout for an inotify event whose name starts with the
-// prefix; true when one came.
-bool AwaitEvent(int inotify, const std::string& prefix, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  alignas(inotify_event) char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{inotify, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-    const ssize_t n = read(inotify, buffer, sizeof buffer);
-    for (ssize_t at = 0; at < n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) return true;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-}
-
 class InterruptTest : public ::testing::Test {
  protected:
   TemporaryDirectory Directory;
@@ -71,7 +52,7 @@ TEST_F(InterruptTest, SignalWhileWritingLeavesThePreviousBulletin) {
       ASSERT_GE(inotify, 0);
       ASSERT_GE(inotify_add_watch(inotify, text.c_str(), IN_CREATE), 0);
       const BackgroundProcess run = StartProcess(ProcessRun(c.Program, {"TOPDL"}, Directory.Path), Directory.Path);
-      const bool created = AwaitEvent(inotify, ".TOPDL.ANS.", std::chrono::seconds(20));
+      const bool created = AwaitNamedEvent(inotify, ".TOPDL.ANS.", std::chrono::seconds(20));
       close(inotify);
       ASSERT_TRUE(created) << "no temporary file appeared";
       kill(run.Pid, SIGSTOP);
@@ -107,7 +88,7 @@ TEST_F(InterruptTest, CtrlBreakDuringALongScan) {
   ASSERT_GE(inotify, 0);
   ASSERT_GE(inotify_add_watch(inotify, At("AREAS").c_str(), IN_OPEN), 0);
   const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL"}, Directory.Path), Directory.Path);
-  const bool scanning = AwaitEvent(inotify, "BUSY.FA", std::chrono::seconds(20));
+  const bool scanning = AwaitNamedEvent(inotify, "BUSY.FA", std::chrono::seconds(20));
   close(inotify);
   ASSERT_TRUE(scanning);
   kill(run.Pid, SIGINT);

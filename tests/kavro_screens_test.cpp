@@ -22,7 +22,7 @@ std::string FirstLines(const std::string& text, int count) {
 TEST(Programs, HelpScreenForNoNameAndTheHelpSwitches) {
   for (const char* program : {"kavro", "velsor"}) {
     for (std::vector<std::string> arguments :
-         {std::vector<std::string>{}, {""}, {"/?"}, {"-?"}, {"--help"}}) {
+         {std::vector<std::string>{}, {""}, {"/?"}, {"-?"}}) {
       TemporaryDirectory dir;
       const ProcessResult result = RunProcess({program, arguments, dir.Path});
       EXPECT_EQ(result.Status, 0) << program;
@@ -39,7 +39,7 @@ TEST(Programs, HelpScreenForNoNameAndTheHelpSwitches) {
 
 TEST(Programs, VersionScreenAndItsOneDifference) {
   const ProcessResult kavro = RunProcess({"kavro", {"/V", "ignored"}});
-  const ProcessResult velsor = RunProcess({"velsor", {"--version"}});
+  const ProcessResult velsor = RunProcess({"velsor", {"/v"}});
   EXPECT_EQ(kavro.Status, 0);
   EXPECT_EQ(velsor.Status, 0);
   EXPECT_EQ(FirstLines(kavro.Out, 2),

@@ -3,10 +3,16 @@
 #include "bulletin/panels.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 
 namespace {
 
 constexpr uint32_t kDrawRange = 21;
+// A clock reading that stays the same this long is taken as a clock that
+// does not move (a frozen virtual machine, a time-faking library).
+constexpr int64_t kFrozenClockMilliseconds = 2000;
+
+bool IsPanel(uint32_t draw) { return draw >= kFirstPanel && draw <= kLastPanel; }
 
 }  // namespace
 
@@ -15,14 +21,25 @@ int ChoosePanel() {
   for (;;) {
     const uint32_t seed = Reseed();
     const uint32_t draw = RandomBelow(kDrawRange);
-    if (draw >= kFirstPanel && draw <= kLastPanel) return static_cast<int>(draw);
+    if (IsPanel(draw)) return static_cast<int>(draw);
     // The same reading would give the same draw: let the console show its
     // state before waiting for the clock's next step.
     if (!flushed) {
       FlushConsole();
       flushed = true;
     }
-    while (ClockSeed() == seed) WaitForClockStep();
+    const int64_t waitStart = ReadMonotonicMilliseconds();
+    while (ClockSeed() == seed) {
+      if (ReadMonotonicMilliseconds() - waitStart >= kFrozenClockMilliseconds) {
+        // The generator goes on from where it stands, without the clock.
+        uint32_t next;
+        do next = RandomBelow(kDrawRange);
+        while (!IsPanel(next));
+        return static_cast<int>(next);
+      }
+      HonourSignals();
+      WaitForClockStep();
+    }
   }
 }
 

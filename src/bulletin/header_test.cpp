@@ -16,13 +16,23 @@ namespace {
 std::vector<TimeOfDay> Readings;
 size_t ReadingIndex = 0;
 int Waits = 0;
+int64_t MonotonicNow = 0;
 
 TimeOfDay FakeTimeOfDay() { return Readings[ReadingIndex]; }
 uint32_t FakeMilliseconds() { return 0; }
+int64_t FakeMonotonic() { return MonotonicNow; }
 void FakeWait() {
   ++Waits;
+  MonotonicNow += 1;
   if (ReadingIndex + 1 == Readings.size()) throw std::runtime_error("waited past the last clock reading");
   ++ReadingIndex;
+}
+
+// A clock whose time of day never moves while 100 ms pass at every wait.
+void FrozenWait() {
+  ++Waits;
+  MonotonicNow += 100;
+  if (Waits > 1000) throw std::runtime_error("still waiting for a frozen clock");
 }
 
 class PanelChoice : public ::testing::Test {
@@ -31,7 +41,8 @@ class PanelChoice : public ::testing::Test {
     Readings = std::move(readings);
     ReadingIndex = 0;
     Waits = 0;
-    SetClockSource({FakeTimeOfDay, FakeMilliseconds, FakeWait});
+    MonotonicNow = 0;
+    SetClockSource({FakeTimeOfDay, FakeMilliseconds, FakeWait, FakeMonotonic});
   }
   void TearDown() override { UseHostClock(); }
 };
@@ -87,6 +98,22 @@ TEST_F(PanelChoice, DrawsAgainAfterEachRefusal) {
   UseReadings({kDraws0, kDraws20, kDraws20, kDraws3});
   EXPECT_EQ(ChoosePanel(), 3);
   EXPECT_EQ(Waits, 3);
+}
+
+TEST_F(PanelChoice, AFrozenClockEndsTheWaitAfterTwoSeconds) {
+  for (const TimeOfDay frozen : {kDraws0, kDraws18, kDraws20}) {
+    UseReadings({frozen});
+    SetClockSource({FakeTimeOfDay, FakeMilliseconds, FrozenWait, FakeMonotonic});
+    // What the generator gives when it goes on from the refused draw.
+    RandomState = SeedFromTimeOfDay(frozen);
+    RandomBelow(21);
+    uint32_t expected;
+    do expected = RandomBelow(21);
+    while (expected < 3 || expected > 17);
+    EXPECT_EQ(ChoosePanel(), static_cast<int>(expected));
+    EXPECT_GE(MonotonicNow, 2000);
+    EXPECT_LE(MonotonicNow, 2100);
+  }
 }
 
 std::string JoinedLines(const std::vector<std::string>& lines) {

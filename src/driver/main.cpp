@@ -7,5 +7,7 @@ int main(int argc, char** argv) {
   InstallTerminationHandlers();
   InstallBreakHandler();
   StartConsoleOutput();
-  return RunProgram(argc, argv);
+  const int status = RunProgram(argc, argv);
+  EndWithRecordedSignal();
+  return status;
 }

@@ -34,13 +34,19 @@ void ClearRunState() {
 }
 
 void RunSequence() {
-  const double startTime = TimeOfDaySeconds();
+  const int64_t startTime = ReadMonotonicMilliseconds();
   switch (ClassifyFirstParameter(Parameter(1).c_str())) {
     case FirstParameterAction::Help:
       ShowHelp();
       return;
     case FirstParameterAction::Version:
       ShowVersion();
+      return;
+    case FirstParameterAction::Usage:
+      WriteStandardOutput(UsageText());
+      return;
+    case FirstParameterAction::VersionLine:
+      WriteStandardOutput(VersionText());
       return;
     case FirstParameterAction::Run:
       break;
@@ -52,22 +58,32 @@ void RunSequence() {
   ScanAreas();
   ReadDescriptions();
   WriteBulletin();
-  const double stopTime = TimeOfDaySeconds();
-  ReportElapsedTime(startTime, stopTime);
+  ReportElapsedTime(ReadMonotonicMilliseconds() - startTime);
+}
+
+// Said once, after the error lines: the screen or a text for standard
+// output was lost (a closed pipe, a full disk). The status stays the run's.
+void ReportOutputFailure() {
+  const int error = ConsoleOutputError();
+  if (error == 0) return;
+  const std::string_view program = ProgramName();
+  std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", static_cast<int>(program.size()), program.data(),
+               std::strerror(error));
 }
 
 }  // namespace
 
 FirstParameterAction ClassifyFirstParameter(const char* parameter) {
-  // "--help" and "--version" are what a Linux user types for the same screens.
+  // The board's own switches show its screens; "--help" and "--version"
+  // print texts as Linux programs do.
   static constexpr struct {
     const char* Text;
     FirstParameterAction Action;
   } kSwitches[] = {
       {"", FirstParameterAction::Help},         {"/?", FirstParameterAction::Help},
       {"-?", FirstParameterAction::Help},       {"/v", FirstParameterAction::Version},
-      {"/V", FirstParameterAction::Version},    {"--help", FirstParameterAction::Help},
-      {"--version", FirstParameterAction::Version},
+      {"/V", FirstParameterAction::Version},    {"--help", FirstParameterAction::Usage},
+      {"--version", FirstParameterAction::VersionLine},
   };
   for (const auto& entry : kSwitches)
     if (std::strcmp(parameter, entry.Text) == 0) return entry.Action;
@@ -91,6 +107,7 @@ int RunProgram(int argc, const char* const* argv) {
     ReportRuntimeError(failure);
     std::fprintf(stderr, "%s\n", PlainErrorLine(ProgramName(), failure).c_str());
   }
+  ReportOutputFailure();
   ReportWarnings();
   return status;
 }

@@ -4,7 +4,7 @@
 #include "platform/product.h"
 #include "platform/variant.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #ifndef KAVRO_COMPILER_TEXT
@@ -23,6 +23,7 @@ constexpr std::string_view kBannerCredit = "By the Night Owl Sysop Crew ";
 constexpr std::string_view kAuthorCredit = "  by Midnight Byte";
 constexpr std::string_view kMakerNotice = "Copyright (c) 1998 Night Owl Software - Freeware.";
 constexpr std::string_view kSignOff = " Real sysops never sleep, they reboot.";
+constexpr std::string_view kLicenceLine = "License: MIT (Copyright (c) the kavro developers)";
 static_assert(kBannerCredit.size() == 28 && kAuthorCredit.size() == 18 && kMakerNotice.size() == 49 &&
               kSignOff.size() == 38);
 
@@ -104,20 +105,19 @@ void ShowVersion() {
   EndLine();
 }
 
-std::string ElapsedText(double startTime, double stopTime) {
-  long long hundredths = std::llround((stopTime - startTime) * 100.0);
-  if (hundredths < 0) hundredths += 86400LL * 100;  // the run went past midnight
+std::string ElapsedText(int64_t milliseconds) {
+  const long long hundredths = (std::max<int64_t>(milliseconds, 0) + 5) / 10;
   char text[32];
   std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
   return text;
 }
 
-void ReportElapsedTime(double startTime, double stopTime) {
+void ReportElapsedTime(int64_t milliseconds) {
   SetForeground(kLightBlue);
   MoveCursor(2, 7);
   WriteText("Elapsed Time... ");
   SetForeground(kLightCyan);
-  WriteText(ElapsedText(startTime, stopTime));
+  WriteText(ElapsedText(milliseconds));
   WriteText(" seconds.");
   EndLine();
   EndLine();
@@ -125,4 +125,47 @@ void ReportElapsedTime(double startTime, double stopTime) {
   WriteText(kSignOff);
   EndLine();
   EndLine();
+}
+
+std::string UsageText() {
+  const std::string program(ProgramName());
+  std::string text;
+  text += "Usage: " + program + " ROOTNAME [/A]\n";
+  text += "       " + program + " [/? | -? | --help | /V | --version]\n";
+  text += "\n"
+          "Writes the top ten downloads bulletin of a Telegard board, TextPath +\n"
+          "ROOTNAME + \".ANS\". Run it in the board's main directory, where CONFIG.TG is.\n"
+          "\n"
+          "  ROOTNAME   the bulletin's base name, used as typed\n"
+          "  /A         (second word) a plain frame instead of the quotation panel\n"
+          "  /?, -?     the help screen; no word at all shows it too\n"
+          "  /V, /v     the version screen\n"
+          "  --help     this text\n"
+          "  --version  the program's name, version and licence\n"
+          "\n"
+          "Reads CONFIG.TG and EXCLUDE.KVR (optional) in the current directory, then\n"
+          "DataPath FAREAS.DAT and each area's .FA and .FAD files; writes the bulletin\n"
+          "through a temporary file beside it, renamed over the old one when complete.\n"
+          "The screen is drawn live on a terminal, else printed as text at the end;\n"
+          "a failure is told in plain words on standard error, and so are warnings.\n"
+          "\n"
+          "Environment:\n"
+          "  KAVRO_DRIVE_X  the directory that stands for DOS drive X: (a letter A-Z)\n"
+          "  NO_COLOR       when set and not empty, the live screen has no colours\n"
+          "\n"
+          "Exit status:\n"
+          "  0    the bulletin was written, or a screen or this text was shown\n"
+          "  2    file not found\n"
+          "  3    path not found\n"
+          "  4    too many open files\n"
+          "  5    access denied, or not a regular file\n"
+          "  100  read error, or a file shorter than its records\n"
+          "  101  write error: disk full, or the file too large\n";
+  text += InterruptionText();
+  text += "\nThe whole manual: man " + program + "\n";
+  return text;
+}
+
+std::string VersionText() {
+  return std::string(ProgramName()) + " " + std::string(kVersionNumber) + "\n" + std::string(kLicenceLine) + "\n";
 }

@@ -1,6 +1,7 @@
 // The driver's console screens: banner, help, version and the closing report.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 /// Rows 1 to 3: the framed title; leaves the cursor at column 1 of row 4
@@ -11,7 +12,11 @@ void ShowHelp();
 /// Title, credits, compiler and date, in the colours found at start-up.
 void ShowVersion();
 /// "Elapsed Time... " with the seconds on row 7, the sign-off on row 9.
-void ReportElapsedTime(double startTime, double stopTime);
-/// The seconds as the report shows them: two decimals, a run over midnight
-/// counted in full.
-std::string ElapsedText(double startTime, double stopTime);
+void ReportElapsedTime(int64_t milliseconds);
+/// The seconds as the report shows them: two decimals, rounded.
+std::string ElapsedText(int64_t milliseconds);
+/// What --help prints on standard output: the command line, what the
+/// program reads and writes, its environment and exit statuses.
+std::string UsageText();
+/// What --version prints: the name and version, then the licence.
+std::string VersionText();

@@ -95,21 +95,19 @@ TEST(Screens, VersionScreenKeepsTheStartUpColours) {
 
 TEST(Screens, ElapsedTimeText) {
   struct {
-    double Start, Stop;
+    int64_t Milliseconds;
     const char* Text;
   } cases[] = {
-      {83400.00, 83400.004, "0.00"},  // shorter than a hundredth
-      {83400.00, 83401.25, "1.25"},   // 23:10:00.00 to 23:10:01.25
-      {86399.50, 0.75, "1.25"},       // 23:59:59.50 to 00:00:00.75
-      {100.0, 112.3, "12.30"},
+      {0, "0.00"},   {4, "0.00"},         {5, "0.01"},  // rounded to hundredths
+      {1250, "1.25"}, {12300, "12.30"}, {90061994, "90061.99"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ElapsedText(c.Start, c.Stop), c.Text);
+  for (const auto& c : cases) EXPECT_EQ(ElapsedText(c.Milliseconds), c.Text) << c.Milliseconds;
 }
 
 TEST(Screens, ElapsedReportOnRowsSevenAndNine) {
   InitConsoleModel();
   CurrentAttribute = 0x1E;  // a background left by an area name stays
-  ReportElapsedTime(83400.0, 83401.25);
+  ReportElapsedTime(1250);
   ExpectCells({7, 2, "Elapsed Time... ", 0x19});
   ExpectCells({7, 18, "1.25 seconds.", 0x1B});
   EXPECT_EQ(ScreenRowText(9).size(), 38u);

@@ -20,21 +20,30 @@ uint32_t HostMilliseconds() {
   return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
+// An interrupted pause ends early; the caller honours the signal.
 void HostWait() {
   const timespec pause{0, 1000000};  // 1 ms: the clock steps every 10 ms
   nanosleep(&pause, nullptr);
 }
 
-ClockSource Source{HostTimeOfDay, HostMilliseconds, HostWait};
+int64_t HostMonotonic() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+constexpr ClockSource kHostClock{HostTimeOfDay, HostMilliseconds, HostWait, HostMonotonic};
+ClockSource Source = kHostClock;
 
 }  // namespace
 
 TimeOfDay ReadTimeOfDay() { return Source.ReadTime(); }
 uint32_t ReadMillisecondCounter() { return Source.Milliseconds(); }
 void WaitForClockStep() { Source.Wait(); }
+int64_t ReadMonotonicMilliseconds() { return Source.Monotonic(); }
 
 void SetClockSource(const ClockSource& source) { Source = source; }
-void UseHostClock() { Source = {HostTimeOfDay, HostMilliseconds, HostWait}; }
+void UseHostClock() { Source = kHostClock; }
 
 double TimeOfDaySeconds() {
   const TimeOfDay time = ReadTimeOfDay();

@@ -17,12 +17,16 @@ TimeOfDay ReadTimeOfDay();
 uint32_t ReadMillisecondCounter();
 /// Sleeps until the clock has probably moved on (a millisecond or so).
 void WaitForClockStep();
+/// Milliseconds of a clock that only moves forward, at the same pace
+/// whatever is done to the time of day (steps, daylight saving, midnight).
+int64_t ReadMonotonicMilliseconds();
 
 /// Where the clock readings come from; tests put their own functions here.
 struct ClockSource {
   TimeOfDay (*ReadTime)();
   uint32_t (*Milliseconds)();
   void (*Wait)();
+  int64_t (*Monotonic)();
 };
 /// Replaces the clock (tests); UseHostClock puts the real one back.
 void SetClockSource(const ClockSource& source);

@@ -5,7 +5,7 @@
 namespace {
 
 TEST(Clock, SecondsSinceMidnightFromOneReading) {
-  SetClockSource({[] { return TimeOfDay{23, 10, 1, 25}; }, [] { return 0u; }, [] {}});
+  SetClockSource({[] { return TimeOfDay{23, 10, 1, 25}; }, [] { return 0u; }, [] {}, [] { return int64_t{0}; }});
   EXPECT_DOUBLE_EQ(TimeOfDaySeconds(), 23 * 3600 + 10 * 60 + 1.25);
   UseHostClock();
 }

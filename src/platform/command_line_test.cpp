@@ -34,10 +34,11 @@ TEST(CommandLine, FirstParameterDecidesTheScreen) {
       {"", FirstParameterAction::Help},
       {"/?", FirstParameterAction::Help},
       {"-?", FirstParameterAction::Help},
-      {"--help", FirstParameterAction::Help},        // the host's alias
+      {"--help", FirstParameterAction::Usage},       // the host's texts
       {"/v", FirstParameterAction::Version},
       {"/V", FirstParameterAction::Version},
-      {"--version", FirstParameterAction::Version},  // the host's alias
+      {"--version", FirstParameterAction::VersionLine},
+      {"--HELP", FirstParameterAction::Run},
       {"-v", FirstParameterAction::Run},             // a root name like any other
       {"/h", FirstParameterAction::Run},
       {"/A", FirstParameterAction::Run},

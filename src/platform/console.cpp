@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/fatal.h"
+#include "platform/signals.h"
 
 #include <cstring>
 
@@ -38,9 +39,11 @@ void LineFeed() {
     ++TheScreen.CursorRow;
 }
 
-// Every console output first honours a pending Ctrl-Break: "^C", a line end,
-// and the run ends with the break status.
+// Every console output first honours a recorded ending signal, then a
+// pending Ctrl-Break: "^C", a line end, and the run ends with the break
+// status.
 void CheckBreak() {
+  HonourEndingSignal();
   if (!BreakPending) return;
   BreakPending = 0;
   WriteText("^C");
@@ -114,6 +117,12 @@ void WriteChar(uint8_t character) {
 void WriteText(std::string_view text) {
   CheckBreak();
   for (char c : text) PutChar(static_cast<uint8_t>(c));
+  NoteChanged();
+}
+
+void WriteRepeated(uint8_t character, int count) {
+  CheckBreak();
+  for (int i = 0; i < count; ++i) PutChar(character);
   NoteChanged();
 }
 

@@ -78,6 +78,8 @@ void SetBackground(int colour);
 void WriteChar(uint8_t character);
 /// WriteChar for each byte of the text.
 void WriteText(std::string_view text);
+/// WriteChar count times, as one change.
+void WriteRepeated(uint8_t character, int count);
 /// Bytes 13 and 10.
 void EndLine();
 
@@ -91,12 +93,23 @@ struct ConsoleObserver {
 void SetConsoleObserver(const ConsoleObserver* observer);
 
 /// Chooses how the model reaches the person: drawn live on a terminal, or a
-/// transcript on standard output when the program ends.
+/// transcript on standard output when the program ends. When output is not
+/// a terminal the model still takes every write, but nothing is rendered
+/// until the end. A terminal's size is followed as it changes.
 void StartConsoleOutput();
 /// Brings a live terminal up to date with the model now.
 void FlushConsole();
-/// The last repaint (cursor placed, attributes reset) or the transcript.
+/// The last repaint, which leaves the cursor on a fresh line below
+/// everything drawn, on a terminal of any size; or the transcript. Nothing
+/// when the screen was never drawn on.
 void FinishConsoleOutput();
+/// The errno of the first write to standard output that failed (a closed
+/// pipe, a full disk), 0 while everything went out. Later writes are not
+/// tried.
+int ConsoleOutputError();
+/// Writes bytes to standard output past the console (usage texts, kavro's
+/// error line), recording a failure as ConsoleOutputError does.
+void WriteStandardOutput(std::string_view bytes);
 
 /// The screen as UTF-8 text: rows 1 to the last non-blank row, trailing
 /// blanks removed, each row ended by LF; blank cells (IsBlankCell) show as

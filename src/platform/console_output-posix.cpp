@@ -3,10 +3,13 @@
 #include "platform/console.h"
 #include "platform/terminal.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,7 +21,10 @@ enum class OutputMode { None, Terminal, Transcript };
 OutputMode Mode = OutputMode::None;
 TerminalPicture Picture;
 bool Dirty = false;
-long long LastPaint = 0;  // milliseconds, monotonic
+bool Drawn = false;        // the model has changed since the start
+long long LastPaint = 0;   // milliseconds, monotonic
+int OutputError = 0;
+volatile sig_atomic_t WindowChanged = 0;
 
 constexpr long long kPaintInterval = 33;  // about 30 pictures a second
 
@@ -28,25 +34,54 @@ long long NowMilliseconds() {
   return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
-void WriteAll(int fd, const std::string& bytes) {
+// An interrupted write is tried again: the signal is honoured at the next
+// console output. The first failure is kept and nothing more is tried.
+void WriteAll(std::string_view bytes) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;  // a vanished terminal is no reason to fail the run
+  while (OutputError == 0 && done < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      OutputError = n < 0 ? errno : EIO;
+      return;
+    }
     done += static_cast<size_t>(n);
   }
 }
 
+void OnWindowChange(int) { WindowChanged = 1; }
+
+void ReadWindowSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    Picture.Columns = size.ws_col;
+    Picture.Rows = size.ws_row;
+  }
+}
+
+// After a resize the terminal's contents are unknown: all is drawn again.
+void FollowWindowSize() {
+  if (!WindowChanged) return;
+  WindowChanged = 0;
+  ReadWindowSize();
+  Picture.Cleared = true;
+}
+
 void Paint() {
-  WriteAll(STDOUT_FILENO, RenderScreenUpdate(Picture, Screen()));
+  FollowWindowSize();
+  WriteAll(RenderScreenUpdate(Picture, Screen()));
   Dirty = false;
   LastPaint = NowMilliseconds();
 }
 
-void ScreenCleared() { Picture.Cleared = true; }
+void ScreenCleared() {
+  Picture.Cleared = true;
+  Drawn = true;
+}
 
 void ScreenChanged() {
   Dirty = true;
+  Drawn = true;
   if (NowMilliseconds() - LastPaint >= kPaintInterval) Paint();
 }
 
@@ -65,17 +100,18 @@ OutputKind StandardOutputKind() {
 void StartConsoleOutput() {
   const OutputKind kind = StandardOutputKind();
   if (kind == OutputKind::Text) {
-    Mode = OutputMode::Transcript;
+    Mode = OutputMode::Transcript;  // no observer: writes only change the model
     return;
   }
   Mode = OutputMode::Terminal;
   SetConsoleObserver(&kTerminalObserver);
   Picture.Colour = kind == OutputKind::ColourTerminal;
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    Picture.Columns = size.ws_col;
-    Picture.Rows = size.ws_row;
-  }
+  struct sigaction action {};
+  action.sa_handler = OnWindowChange;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a resize is no reason to interrupt a call
+  sigaction(SIGWINCH, &action, nullptr);
+  ReadWindowSize();
   LastPaint = NowMilliseconds() - kPaintInterval;
 }
 
@@ -85,9 +121,15 @@ void FlushConsole() {
 
 void FinishConsoleOutput() {
   if (Mode == OutputMode::Terminal) {
-    Paint();
-    WriteAll(STDOUT_FILENO, "\x1b[0m");
+    if (!Drawn) return;  // nothing was shown: the terminal is left as it was
+    FollowWindowSize();
+    WriteAll(RenderFinalScreen(Picture, Screen()));
+    Dirty = false;
   } else if (Mode == OutputMode::Transcript) {
-    WriteAll(STDOUT_FILENO, ScreenTranscript(Screen()));
+    WriteAll(ScreenTranscript(Screen()));
   }
 }
+
+int ConsoleOutputError() { return OutputError; }
+
+void WriteStandardOutput(std::string_view bytes) { WriteAll(bytes); }

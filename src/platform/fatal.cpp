@@ -1,5 +1,7 @@
 #include "platform/fatal.h"
 
+#include "platform/messages.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,15 +64,21 @@ std::string VelsorErrorLine(int code, IoOperation operation) {
   return line;
 }
 
+// Every part that comes from the board or the host is made safe: the stored
+// path as the screen shows it, the host path as UTF-8 where it is, so that
+// no byte of them acts on the terminal or the mail that shows the line. The
+// reason may carry a path too; it passes the same filter, which leaves text
+// that is already safe as it is.
 std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
   std::string line(program);
   line += ": ";
   line += OperationWords(failure.Operation);
-  line += " \"" + failure.StoredPath + "\"";
-  if (!failure.HostPath.empty() && failure.HostPath != failure.StoredPath) line += " (" + failure.HostPath + ")";
+  line += " \"" + ShownStoredText(failure.StoredPath) + "\"";
+  if (!failure.HostPath.empty() && failure.HostPath != failure.StoredPath)
+    line += " (" + ShownHostPath(failure.HostPath) + ")";
   line += ": ";
   if (!failure.Reason.empty())
-    line += failure.Reason;
+    line += ShownHostPath(failure.Reason);
   else if (failure.SystemError != 0)
     line += std::strerror(failure.SystemError);
   else

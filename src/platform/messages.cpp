@@ -52,6 +52,14 @@ size_t Utf8SequenceLength(std::string_view text) {
   if (length == 0 || length > text.size() || (length == 2 && lead < 0xC2) || (length == 4 && lead > 0xF4)) return 0;
   for (size_t i = 1; i < length; ++i)
     if ((byte(i) & 0xC0) != 0x80) return 0;
+  // Overlong forms, UTF-16 surrogates and code points above U+10FFFF are no
+  // valid UTF-8: the second byte's range depends on the first.
+  if (length >= 3) {
+    const uint8_t second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+      return 0;
+  }
   return length;
 }
 

@@ -1,47 +1,98 @@
 #include "platform/signals.h"
 
 #include "platform/console.h"
+#include "platform/fatal.h"
 #include "platform/files.h"
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
+
+volatile sig_atomic_t Recorded = 0;
+bool EndedForSignal = false;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
 
 // Only async-signal-safe calls: unlink in RemoveActiveTemporaryFile, then
 // the default action restored and the signal raised again, so that the
 // parent sees the program ended by it.
-void OnEndingSignal(int signalNumber) {
+void OnSignalCleanUpAndEnd(int signalNumber) {
   RemoveActiveTemporaryFile();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
 
+void OnEndingSignal(int signalNumber) {
+  if (Recorded == 0) Recorded = signalNumber;
+}
+
 void OnBreak(int) { BreakPending = 1; }
+
+bool IgnoredAtStart(int signalNumber) {
+  struct sigaction previous {};
+  return sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN;
+}
 
 }  // namespace
 
 void InstallCleanupHandler(int signalNumber) {
-  struct sigaction previous {};
-  if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
+  if (IgnoredAtStart(signalNumber)) return;
   struct sigaction action {};
-  action.sa_handler = OnEndingSignal;
+  action.sa_handler = OnSignalCleanUpAndEnd;
   sigfillset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
   sigaction(signalNumber, &action, nullptr);
 }
 
-void InstallTerminationHandlers() {
-  signal(SIGXFSZ, SIG_IGN);
-  InstallCleanupHandler(SIGTERM);
-  InstallCleanupHandler(SIGHUP);
+void InstallEndingSignalHandler(int signalNumber) {
+  if (IgnoredAtStart(signalNumber)) return;
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;  // and no SA_RESTART
+  sigaction(signalNumber, &action, nullptr);
 }
 
-void HonourSignals() { HonourBreak(); }
+void InstallTerminationHandlers() {
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+  for (int signalNumber : kEndingSignals) InstallEndingSignalHandler(signalNumber);
+}
+
+void HonourEndingSignal() {
+  if (Recorded == 0 || EndedForSignal) return;
+  EndedForSignal = true;
+  EndProgram(128 + Recorded);
+}
+
+void HonourSignals() {
+  HonourEndingSignal();
+  HonourBreak();
+}
+
+int RecordedSignal() { return Recorded; }
+
+void EndWithRecordedSignal() {
+  const int signalNumber = Recorded;
+  if (signalNumber == 0) return;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  signal(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+  _exit(128 + signalNumber);  // not reached: the default action ends the program
+}
 
 void InstallBreakFlagHandler() {
   struct sigaction action {};
   action.sa_handler = OnBreak;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = 0;  // no SA_RESTART: a waiting read returns and honours the break
   sigaction(SIGINT, &action, nullptr);
 }

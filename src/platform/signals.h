@@ -1,20 +1,44 @@
-// Signals that end the program: the bulletin's temporary file goes with it.
+// Signals that end the program. The handlers only record the signal; the run
+// then ends through its normal path (the temporary file removed as the stack
+// unwinds, the screen finished), and the program ends itself with the same
+// signal so that its parent sees it as killed.
 #pragma once
 
 /// On the signal, removes the temporary file that CreateText is writing and
-/// then ends the program as the signal's default action would. A signal
-/// that was ignored when the program started stays ignored (nohup).
+/// then ends the program at once as the signal's default action would (for
+/// a program without a run sequence that honours recorded signals). A
+/// signal that was ignored when the program started stays ignored (nohup).
 void InstallCleanupHandler(int signalNumber);
 
-/// The cleanup handler for the signals that end both programs: SIGTERM and
-/// SIGHUP. A file grown past its size limit fails the write (and the run)
-/// rather than ending the program half-way through the bulletin.
+/// Records the signal for HonourSignals; a second one of the same kind ends
+/// the program at once. A signal that was ignored when the program started
+/// stays ignored (nohup). No call is restarted after the handler: a waiting
+/// system call returns EINTR.
+void InstallEndingSignalHandler(int signalNumber);
+
+/// The handlers of both programs: every signal whose default action ends the
+/// program and that a program can catch (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+/// SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF) is recorded; SIGPIPE is
+/// ignored, so that a closed pipe fails the write instead; a file grown past
+/// its size limit (SIGXFSZ ignored) fails the write rather than ending the
+/// program half-way through the bulletin.
 void InstallTerminationHandlers();
 
 /// Ends the run through the normal path (EndProgram) when a signal that
 /// ends the program has been recorded, or a Ctrl-Break is pending; else
 /// returns. Called where a system call was interrupted and at safe points.
+/// Once it has ended the run for a signal it returns, so that clean-up code
+/// that calls it cannot end the run twice.
 void HonourSignals();
+/// The signal part of HonourSignals alone (the console's check point).
+void HonourEndingSignal();
+
+/// The ending signal recorded so far, 0 if none.
+int RecordedSignal();
+/// When a signal has been recorded: standard streams flushed, the signal's
+/// default action restored and the signal raised, so that the program ends
+/// as killed by it. Returns when none was recorded.
+void EndWithRecordedSignal();
 
 /// Ctrl-C sets BreakPending instead of ending the program (kavro's
 /// Ctrl-Break); the next console output then ends the run.

@@ -11,14 +11,29 @@ struct TerminalPicture {
   bool Cleared = true;  // the terminal must be cleared before drawing
   int Columns = kScreenColumns;
   int Rows = kScreenRows;
+  int Top = 1;          // the model's row on the terminal's first row
   bool Colour = true;   // false under NO_COLOR
 };
 
 /// The bytes that bring the terminal from picture.Shown to now, ending with
 /// the cursor at the model's cursor; updates the picture. Every cell is
 /// drawn as its UTF-8 glyph, so no byte of the model reaches the terminal
-/// as a control character. Cells outside the terminal are not drawn.
+/// as a control character. Cells outside the terminal are not drawn; on a
+/// terminal with fewer rows than the screen the rows shown follow the
+/// cursor (a move of them repaints the terminal).
 std::string RenderScreenUpdate(TerminalPicture& picture, const ScreenModel& now);
+
+/// The row just below everything the screen shows: below its last row that
+/// is not blank (or has a background colour) and below the cursor's row
+/// unless the cursor is at column 1. From 1 to kScreenRows + 1.
+int RowBelowDrawing(const ScreenModel& screen);
+
+/// The last picture of a run: the terminal brought up to date, then the
+/// cursor on a fresh line at column 1 below everything drawn, attributes
+/// reset. When the drawn rows and that line do not fit the terminal, the
+/// terminal is cleared and the rows are written out line by line, so that
+/// the terminal scrolls them whole and the last of them stay in view.
+std::string RenderFinalScreen(TerminalPicture& picture, const ScreenModel& now);
 
 /// The SGR sequence for a PC attribute (colours in the PC's order mapped to
 /// the terminal's, blink as SGR 5).

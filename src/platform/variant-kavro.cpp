@@ -3,9 +3,10 @@
 #include "platform/variant.h"
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/signals.h"
 
-#include <cstdio>
+#include <string>
 
 std::string_view ProgramName() { return "kavro"; }
 
@@ -14,8 +15,13 @@ void WriteVersionLeadIn() {}
 uint32_t ClockSeed() { return SeedFromTimeOfDay(ReadTimeOfDay()); }
 
 void ReportRuntimeError(const IoFailure& failure) {
-  std::printf("%s\n", KavroErrorLine(failure.Code, failure.Operation).c_str());
-  std::fflush(stdout);
+  WriteStandardOutput(KavroErrorLine(failure.Code, failure.Operation) + "\n");
+}
+
+std::string_view InterruptionText() {
+  return "  255  interrupted with Ctrl-C\n"
+         "\nA run ended by another signal (SIGTERM, SIGHUP and the like) finishes its\n"
+         "screen, removes its temporary file and ends as killed by that signal.\n";
 }
 
 void InstallBreakHandler() { InstallBreakFlagHandler(); }

@@ -1,7 +1,7 @@
 // The OS/2 build's behaviour: millisecond-counter seed, error line on
 // standard error with a flat location and thread, the version screen one
 // row lower, no Ctrl-Break handling of its own: Ctrl-C ends it as the
-// system would, taking the bulletin's temporary file with it.
+// system would, after the run's own clean ending.
 #include "platform/variant.h"
 
 #include "platform/clock.h"
@@ -21,4 +21,9 @@ void ReportRuntimeError(const IoFailure& failure) {
   std::fprintf(stderr, "%s\n", VelsorErrorLine(failure.Code, failure.Operation).c_str());
 }
 
-void InstallBreakHandler() { InstallCleanupHandler(SIGINT); }
+std::string_view InterruptionText() {
+  return "\nA run ended by a signal (Ctrl-C, SIGTERM, SIGHUP and the like) finishes its\n"
+         "screen, removes its temporary file and ends as killed by that signal.\n";
+}
+
+void InstallBreakHandler() { InstallEndingSignalHandler(SIGINT); }

@@ -13,6 +13,9 @@ std::string_view ProgramName();
 void WriteVersionLeadIn();
 /// Writes the "Runtime error" line to the program's stream.
 void ReportRuntimeError(const IoFailure& failure);
+/// The end of the usage text's exit statuses: what Ctrl-C and the other
+/// signals do to this program.
+std::string_view InterruptionText();
 /// Installs what Ctrl-C does: kavro's Ctrl-Break handler, or velsor's
-/// default ending with the bulletin's temporary file removed first.
+/// ending as for SIGTERM (the run ends, then the program as killed by it).
 void InstallBreakHandler();

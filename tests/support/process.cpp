@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -168,6 +169,23 @@ TerminalResult RunOnTerminal(const ProcessRun& run, int columns, int rows) {
   close(master);
   result.Status = WaitForEnd(child);
   return result;
+}
+
+bool AwaitNamedEvent(int inotify, const std::string& prefix, std::chrono::milliseconds timeout, int count) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{inotify, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t n = read(inotify, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0 && --count == 0) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
 }
 
 TemporaryDirectory::TemporaryDirectory() {

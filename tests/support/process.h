@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <utility>
@@ -56,6 +57,11 @@ struct TerminalResult {
 /// pseudo-terminal of the given size (TERM=xterm unless the run's
 /// environment sets TERM) and reads until it closes the terminal.
 TerminalResult RunOnTerminal(const ProcessRun& run, int columns = 80, int rows = 25);
+
+/// Waits up to the timeout until count events read from the inotify
+/// descriptor have named a file whose name starts with prefix; false when
+/// the time ran out first.
+bool AwaitNamedEvent(int inotify, const std::string& prefix, std::chrono::milliseconds timeout, int count = 1);
 
 /// Path of a built program.
 std::string BuiltProgram(const std::string& name);

@@ -1,0 +1,241 @@
+// kavro and velsor ended by signals, as processes: each signal that ends a
+// program ends the run through its normal ending (the screen printed, the
+// temporary file removed, the previous bulletin kept or the new one whole)
+// and the parent then sees the program killed by that signal. And standard
+// output that cannot be written: a closed pipe, a full disk.
+#include "bbsfiles/board_writer.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kPreviousBulletin = "~SC\r\nyesterday's good bulletin\r\n";
+
+enum class Phase { Scanning, Writing, AfterTheRename };
+
+const char* PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::Scanning: return "scanning";
+    case Phase::Writing: return "writing";
+    case Phase::AfterTheRename: return "after the rename";
+  }
+  return "";
+}
+
+// A board whose scan takes seconds: every one of its areas shares one list
+// of 500 files.
+void WriteLongScanBoard(const std::string& directory) {
+  constexpr size_t kAreas = 40000;
+  std::vector<BoardFile> files;
+  for (int i = 0; i < 500; ++i) files.push_back(File("BUSY" + std::to_string(i) + ".ZIP", static_cast<uint16_t>(i), "Busy"));
+  WriteBoard(BoardOf({Area("Busy Area", "BUSY", std::move(files))}), directory);
+  WriteFileBytes(directory + "/DATA/FAREAS.DAT",
+                 RepeatedAreaTable(kAreas, EncodeFileAreaRecord("Busy Area", "BUSY", kDefaultAreaDirPath), {}));
+}
+
+class SignalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // SIGQUIT and SIGXCPU dump core by default: not here.
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+
+  // Starts the run and stops it in the phase; false when the program ended
+  // before the stop landed in it (the caller tries again).
+  bool StartAndStopIn(const std::string& program, Phase phase, const std::string& board, BackgroundProcess& run,
+                      const std::string& launcher = {}) {
+    const std::string text = board + "/TEXT";
+    const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    EXPECT_GE(inotify, 0);
+    const std::string watched = phase == Phase::Scanning ? board + "/AREAS" : text;
+    const uint32_t events = phase == Phase::Scanning ? IN_OPEN : phase == Phase::Writing ? IN_CREATE : IN_MOVED_TO;
+    EXPECT_GE(inotify_add_watch(inotify, watched.c_str(), events), 0);
+    std::vector<std::string> arguments{"TOPDL", "/A"};
+    ProcessRun what(program, arguments, board);
+    if (!launcher.empty()) {
+      arguments.insert(arguments.begin(), BuiltProgram(program));
+      what = ProcessRun(launcher, arguments, board);
+    }
+    run = StartProcess(what, Output.Path);
+    const char* name = phase == Phase::Scanning ? "BUSY.FA" : phase == Phase::Writing ? ".TOPDL.ANS." : "TOPDL.ANS";
+    // While scanning, the second open of the list: the first area's name is
+    // on the screen by then.
+    const bool seen = AwaitNamedEvent(inotify, name, std::chrono::seconds(20), phase == Phase::Scanning ? 2 : 1);
+    close(inotify);
+    EXPECT_TRUE(seen) << "the run never reached the phase";
+    kill(run.Pid, SIGSTOP);
+    int status = 0;
+    waitpid(run.Pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) return false;  // it ended first
+    const size_t entries = Entries(text).size();
+    if (phase == Phase::Writing && entries != 2) {  // the rename came first
+      kill(run.Pid, SIGCONT);
+      WaitForEnd(run.Pid);
+      return false;
+    }
+    return true;
+  }
+
+  TemporaryDirectory Output;  // the runs' standard output and error
+};
+
+TEST_F(SignalTest, EveryEndingSignalEndsTheRunCleanlyAndThenTheProgram) {
+  TemporaryDirectory longBoard, smallBoard;
+  WriteLongScanBoard(longBoard.Path);
+  WriteBoard(SmallBoard(), smallBoard.Path);
+  // The bulletin a run that nothing interrupts writes.
+  ASSERT_EQ(RunProcess(ProcessRun("kavro", {"TOPDL", "/A"}, smallBoard.Path)).Status, 0);
+  const std::string newBulletin = ReadWholeFile(smallBoard.Path + "/TEXT/TOPDL.ANS");
+  ASSERT_NE(newBulletin, kPreviousBulletin);
+
+  struct Case {
+    const char* Program;
+    int Signal;
+  };
+  std::vector<Case> cases;
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF})
+    cases.push_back({"kavro", signalNumber});
+  cases.push_back({"velsor", SIGTERM});
+  cases.push_back({"velsor", SIGINT});
+  for (const Case& c : cases) {
+    for (Phase phase : {Phase::Scanning, Phase::Writing, Phase::AfterTheRename}) {
+      SCOPED_TRACE(std::string(c.Program) + " " + sigabbrev_np(c.Signal) + " " + PhaseName(phase));
+      const std::string& board = phase == Phase::Scanning ? longBoard.Path : smallBoard.Path;
+      BackgroundProcess run;
+      bool stopped = false;
+      for (int attempt = 0; attempt < 50 && !stopped; ++attempt) {
+        WriteWholeFile(board + "/TEXT/TOPDL.ANS", kPreviousBulletin);
+        stopped = StartAndStopIn(c.Program, phase, board, run);
+      }
+      ASSERT_TRUE(stopped) << "no attempt stopped the program in the phase";
+      kill(run.Pid, c.Signal);
+      kill(run.Pid, SIGCONT);
+      EXPECT_EQ(WaitForEnd(run.Pid), 128 + c.Signal) << "the parent sees the program killed by the signal";
+      EXPECT_EQ(Entries(board + "/TEXT"), std::set<std::string>{"TOPDL.ANS"}) << "no temporary file is left";
+      EXPECT_EQ(ReadWholeFile(board + "/TEXT/TOPDL.ANS"), phase == Phase::AfterTheRename ? newBulletin : kPreviousBulletin);
+      const std::string transcript = ReadWholeFile(run.OutPath);
+      EXPECT_EQ(transcript.find("\u2554"), 0u) << "the screen is printed: " << transcript;
+      EXPECT_NE(transcript.find(phase == Phase::Scanning ? "\n Reading... Busy Area" : "\n Writing "), std::string::npos)
+          << transcript;
+      if (phase != Phase::AfterTheRename) {
+        EXPECT_EQ(transcript.find("done."), std::string::npos) << transcript;
+      }
+      EXPECT_EQ(ReadWholeFile(run.ErrPath), "");
+    }
+  }
+}
+
+// A signal ignored when the program starts (as nohup leaves SIGHUP) stays
+// ignored: the run goes on and writes its bulletin.
+TEST_F(SignalTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  TemporaryDirectory board;
+  WriteBoard(SmallBoard(), board.Path);
+  BackgroundProcess run;
+  bool stopped = false;
+  for (int attempt = 0; attempt < 50 && !stopped; ++attempt) {
+    WriteWholeFile(board.Path + "/TEXT/TOPDL.ANS", kPreviousBulletin);
+    stopped = StartAndStopIn("kavro", Phase::Writing, board.Path, run, "/usr/bin/nohup");
+  }
+  ASSERT_TRUE(stopped);
+  kill(run.Pid, SIGHUP);
+  kill(run.Pid, SIGCONT);
+  EXPECT_EQ(WaitForEnd(run.Pid), 0);
+  EXPECT_NE(ReadWholeFile(board.Path + "/TEXT/TOPDL.ANS"), kPreviousBulletin);
+  EXPECT_EQ(Entries(board.Path + "/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+  EXPECT_NE(ReadWholeFile(run.OutPath).find("Elapsed Time... "), std::string::npos);
+}
+
+// Runs the program with standard output on the descriptor given; returns
+// the status and what went to standard error.
+ProcessResult RunWithOutputOn(int output, const std::string& program, std::vector<std::string> arguments,
+                              const std::string& directory) {
+  int err[2];
+  if (pipe(err) != 0) return {};
+  std::string path = BuiltProgram(program);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(output, 1);
+    dup2(err[1], 2);
+    close(err[0]);
+    const int input = open("/dev/null", O_RDONLY);
+    dup2(input, 0);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
+    std::vector<char*> argv{path.data()};
+    for (std::string& word : arguments) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    char env[] = "PATH=/usr/bin:/bin";
+    char* envp[] = {env, nullptr};
+    execve(path.c_str(), argv.data(), envp);
+    _exit(127);
+  }
+  close(err[1]);
+  ProcessResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    result.Err.append(buffer, static_cast<size_t>(n));
+  }
+  close(err[0]);
+  result.Status = WaitForEnd(child);
+  return result;
+}
+
+TEST(StandardOutputTest, AClosedPipeOrAFullDiskIsToldAndTheStatusStaysTheRuns) {
+  TemporaryDirectory board, empty;
+  WriteBoard(SmallBoard(), board.Path);
+  signal(SIGPIPE, SIG_IGN);  // the test itself writes nothing into the pipe
+  const struct {
+    const char* Program;
+    bool Good;  // a whole run, or one that fails for want of CONFIG.TG
+    const char* Output;
+  } cases[] = {
+      {"kavro", true, "pipe"},   {"kavro", false, "pipe"},   {"velsor", false, "pipe"},
+      {"kavro", true, "/dev/full"}, {"kavro", false, "/dev/full"}, {"velsor", true, "/dev/full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Program) + (c.Good ? " good run " : " failed run ") + c.Output);
+    int output = -1;
+    std::string reason;
+    if (std::string(c.Output) == "pipe") {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      close(ends[0]);  // no reader: every write fails with EPIPE
+      output = ends[1];
+      reason = std::strerror(EPIPE);
+    } else {
+      output = open(c.Output, O_WRONLY);
+      if (output < 0) GTEST_SKIP() << "no /dev/full on this machine";
+      reason = std::strerror(ENOSPC);
+    }
+    const ProcessResult result = RunWithOutputOn(output, c.Program, {"TOPDL", "/A"}, c.Good ? board.Path : empty.Path);
+    close(output);
+    EXPECT_EQ(result.Status, c.Good ? 0 : 2);
+    const std::string told = std::string(c.Program) + ": cannot write to standard output: " + reason + "\n";
+    ASSERT_GE(result.Err.size(), told.size()) << result.Err;
+    EXPECT_EQ(result.Err.substr(result.Err.size() - told.size()), told);
+    EXPECT_EQ(result.Err.find(told), result.Err.size() - told.size()) << "said once";
+    if (!c.Good) {
+      EXPECT_NE(result.Err.find(": cannot open \"CONFIG.TG\""), std::string::npos) << result.Err;
+    }
+  }
+}
+
+}  // namespace
