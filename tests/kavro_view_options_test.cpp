@@ -12,6 +12,15 @@
 
 namespace {
 
+// Whether kavro-view was built with its PNG pictures (the KAVRO_PNG option).
+constexpr bool kPngBuilt = KAVRO_PNG_BUILT;
+
+// The arguments with "--png OUT" after them where pictures are built.
+std::vector<std::string> WithPicture(std::vector<std::string> arguments, const std::string& out) {
+  if (kPngBuilt) arguments.insert(arguments.end(), {"--png", out});
+  return arguments;
+}
+
 uint32_t BigEndian32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
   for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
@@ -142,7 +151,7 @@ TEST_F(ViewerOptions, InputsBeyondTheLimitsAreRefused) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.File);
-    const ProcessResult result = View({c.File, "--html", "out.html", "--png", "out.png"});
+    const ProcessResult result = View(WithPicture({c.File, "--html", "out.html"}, "out.png"));
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Err, c.Message + "\n");
     EXPECT_EQ(result.Out, "");
@@ -188,7 +197,7 @@ TEST_F(ViewerOptions, TheLongestPageAndTheLargestFileAreShownInEveryOutput) {
   const std::vector<std::string> colours[] = {{"--color=never"}, {"--color=always"}};
   for (const auto& colour : colours) {
     SCOPED_TRACE(colour[0]);
-    std::vector<std::string> arguments{"LONGEST.ANS", "--html", "longest.html", "--png", "longest.png"};
+    std::vector<std::string> arguments = WithPicture({"LONGEST.ANS", "--html", "longest.html"}, "longest.png");
     arguments.insert(arguments.end(), colour.begin(), colour.end());
     const ProcessResult result = View(arguments);
     ASSERT_EQ(result.Status, 0) << result.Err;
@@ -201,7 +210,9 @@ TEST_F(ViewerOptions, TheLongestPageAndTheLargestFileAreShownInEveryOutput) {
   ASSERT_EQ(htmlRows.size(), 1000u);
   EXPECT_EQ(htmlRows[0].rfind("<span class=\"a09\">\u2588</span><span class=\"a0F\">\u2588</span>", 0), 0u);
   EXPECT_EQ(htmlRows[999].rfind("<span class=\"a0F\">\u2588</span><span class=\"a09\">\u2588</span>", 0), 0u);
-  EXPECT_EQ(PictureSize(ReadWholeFile(At("longest.png"))), (std::pair<uint32_t, uint32_t>{640, 16000}));
+  if (kPngBuilt) {
+    EXPECT_EQ(PictureSize(ReadWholeFile(At("longest.png"))), (std::pair<uint32_t, uint32_t>{640, 16000}));
+  }
 
   const ProcessResult largest1MiB = View({"LARGEST.ANS"});
   EXPECT_EQ(largest1MiB.Status, 0) << largest1MiB.Err;
@@ -212,11 +223,13 @@ TEST_F(ViewerOptions, AnEmptyPageIsOneBlankRowInEveryOutput) {
   for (const std::string bytes : {"", "~SC", "~SC\r\n\r\n"}) {
     SCOPED_TRACE(::testing::PrintToString(bytes));
     WriteWholeFile(At("E.ANS"), bytes);
-    const ProcessResult result = View({"E.ANS", "--color=always", "--html", "e.html", "--png", "e.png"});
+    const ProcessResult result = View(WithPicture({"E.ANS", "--color=always", "--html", "e.html"}, "e.png"));
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Out, "\n");
     EXPECT_EQ(HtmlRows(ReadWholeFile(At("e.html"))), std::vector<std::string>{""});
-    EXPECT_EQ(PictureSize(ReadWholeFile(At("e.png"))), (std::pair<uint32_t, uint32_t>{640, 16}));
+    if (kPngBuilt) {
+      EXPECT_EQ(PictureSize(ReadWholeFile(At("e.png"))), (std::pair<uint32_t, uint32_t>{640, 16}));
+    }
   }
 }
 

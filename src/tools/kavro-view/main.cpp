@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
   }
   if (request.Help) {
     std::fputs(kUsage, stdout);
+    if (!PngPicturesBuilt()) std::fputs("\nThis kavro-view is built without libansilove: --png is not available.\n", stdout);
     return kStatusDone;
   }
   if (request.Version) {
