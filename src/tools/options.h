@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+/// The exit statuses every tool ends with.
+constexpr int kStatusDone = 0;         // the job is done
+constexpr int kStatusFailed = 1;       // a file could not be read or written
+constexpr int kStatusUsageError = 2;   // a bad command line
+
 /// One word of a command line as the scanner reads it.
 struct CommandWord {
   bool IsOption = false;   // starts with '-', is not "-" and stands before "--"

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int kStatusDone = 0;
-constexpr int kStatusFailed = 1;
-constexpr int kStatusUsageError = 2;
-
 constexpr const char kUsage[] =
     "Usage: kavro-mkboard [OPTION]... DIR\n"
     "Writes a sample Telegard board under DIR to try kavro, velsor and kavro-view\n"

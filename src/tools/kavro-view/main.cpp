@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr int kStatusDone = 0;
-constexpr int kStatusFileError = 1;
-constexpr int kStatusUsageError = 2;
-
 constexpr const char kUsage[] =
     "Usage: kavro-view [OPTION]... FILE\n"
     "Shows a bulletin of kavro or velsor (or any text in the board's codes) as the\n"
@@ -192,18 +188,18 @@ int main(int argc, char** argv) {
   const std::string reason = ReadBulletinInput(request.InputPath, kMaxBulletinBytes, bytes);
   if (!reason.empty()) {
     Complain("cannot read " + ShownInput(request.InputPath) + ": " + reason);
-    return kStatusFileError;
+    return kStatusFailed;
   }
   if (bytes.size() > kMaxBulletinBytes) {
     Complain("cannot read " + ShownInput(request.InputPath) + ": larger than 1 MiB (" +
              std::to_string(kMaxBulletinBytes) + " bytes), the most a bulletin may be");
-    return kStatusFileError;
+    return kStatusFailed;
   }
   const BulletinPage page = ReadBulletinPage(bytes);
   if (page.TooLong) {
     Complain("cannot show " + ShownInput(request.InputPath) + ": its page is longer than " +
              std::to_string(kMaxPageRows) + " rows, the most a bulletin may have");
-    return kStatusFileError;
+    return kStatusFailed;
   }
   std::string().swap(bytes);
 
@@ -226,5 +222,5 @@ int main(int argc, char** argv) {
       written = WriteOutput(*request.PngPath, png) && written;
     }
   }
-  return written ? kStatusDone : kStatusFileError;
+  return written ? kStatusDone : kStatusFailed;
 }
