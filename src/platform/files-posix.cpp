@@ -278,9 +278,11 @@ bool TryOpenText(TextFile& file, std::string_view path) {
     return true;
   } catch (const ProgramEnd&) {
     const IoFailure& failure = PendingFailure();
-    if (failure.Reason == kNotRegularFile || failure.SystemError == EISDIR)
-      Warn("\"" + ShownStoredText(failure.StoredPath) + "\" (" + ShownHostPath(failure.HostPath) +
-           ") is not a regular file: read as if it were absent");
+    if (failure.Reason == kNotRegularFile || failure.SystemError == EISDIR) {
+      std::string text = "\"" + ShownStoredText(failure.StoredPath) + "\"";
+      if (failure.HostPath != failure.StoredPath) text += " (" + ShownHostPath(failure.HostPath) + ")";
+      Warn(text + " is not a regular file: read as if it were absent");
+    }
     ClearPendingFailure();
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/warnings.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,12 @@ TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
   EXPECT_EQ(PendingFailure().StoredPath, "MISSING.DAT");
   EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "NODIR\\X.DAT", 411); }), kPathNotFound);
   EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "ADIR", 411); }), kAccessDenied);
+  ASSERT_EQ(mkfifo(Here("PIPE").c_str(), 0644), 0);  // opened without waiting for a writer
+  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "PIPE", 411); }), kAccessDenied);
+  EXPECT_EQ(PendingFailure().Reason, "not a regular file");
+  symlink("/dev/null", Here("DEVICE").c_str());
+  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "DEVICE", 411); }), kAccessDenied);
+  EXPECT_EQ(PendingFailure().Reason, "not a regular file");
   if (geteuid() != 0) {
     EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "locked", 411); }), kAccessDenied);
   }
@@ -106,8 +113,16 @@ TEST_F(TextFiles, LinesEndAtCarriageReturnAndTheTextAtCtrlZ) {
   EXPECT_TRUE(AtEndOfText(file));                    // Ctrl-Z ends the text
   CloseText(file);
   TextFile missing;
+  ClearWarnings();
   EXPECT_FALSE(TryOpenText(missing, "NONE.TXT"));
   EXPECT_EQ(PendingFailure().Code, 0);
+  EXPECT_TRUE(Warnings().empty()) << "an absent file is no surprise";
+  ASSERT_EQ(mkfifo(Here("PIPE").c_str(), 0644), 0);
+  TextFile fifo;
+  EXPECT_FALSE(TryOpenText(fifo, "PIPE"));
+  EXPECT_EQ(PendingFailure().Code, 0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"\"PIPE\" is not a regular file: read as if it were absent"});
+  ClearWarnings();
 }
 
 TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {

@@ -1,0 +1,122 @@
+#include "platform/file_replacement.h"
+
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+TEST(FileReplacement, TemporaryNamesFitBesideTheTarget) {
+  EXPECT_EQ(TemporaryNameFor("TOPDL.ANS", 255), ".TOPDL.ANS.XXXXXX");
+  EXPECT_EQ(TemporaryNameFor(std::string(247, 'n'), 255), "." + std::string(247, 'n') + ".XXXXXX");
+  EXPECT_EQ(TemporaryNameFor(std::string(250, 'n'), 255), "." + std::string(247, 'n') + ".XXXXXX");
+  EXPECT_EQ(TemporaryNameFor(std::string(20, 'n'), 14), "." + std::string(6, 'n') + ".XXXXXX");
+}
+
+// Temporary files for the same name that no run holds are removed when a
+// new version starts; one that a live run holds locked, and the files of
+// other names, stay.
+TEST(FileReplacement, StartRemovesOnlyTheUnheldTemporariesOfItsName) {
+  TemporaryDirectory directory;
+  const std::string at = directory.Path + "/";
+  for (const char* name : {".OUT.html.abc123", ".OUT.html.HELD99", ".OUT.html.abc12", ".OTHER.html.abc123", "OUT.html"})
+    WriteWholeFile(at + name, "x");
+  const int held = open((at + ".OUT.html.HELD99").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  {
+    FileReplacement file;
+    ASSERT_FALSE(StartReplacement(file, at + "OUT.html", ReplacedName::FileItLeadsTo));
+    EXPECT_EQ(Entries(directory.Path).count(".OUT.html.abc123"), 0u);
+    EXPECT_EQ(Entries(directory.Path).count(".OUT.html.HELD99"), 1u);
+  }  // abandoned: its own temporary file goes
+  close(held);
+  EXPECT_EQ(Entries(directory.Path),
+            (std::set<std::string>{".OUT.html.HELD99", ".OUT.html.abc12", ".OTHER.html.abc123", "OUT.html"}));
+  EXPECT_EQ(ReadWholeFile(at + "OUT.html"), "x");
+}
+
+// The ACL is copied with its execute bits cleared, as the mode's are.
+TEST(FileReplacement, KeepsTheAccessAclWithoutExecuteBits) {
+  TemporaryDirectory directory;
+  const std::string path = directory.Path + "/OLD";
+  WriteWholeFile(path, "old");
+  const auto entry = [](uint8_t tag, uint8_t permissions, uint32_t id) {
+    std::string bytes(8, '\0');
+    bytes[0] = static_cast<char>(tag);
+    bytes[2] = static_cast<char>(permissions);
+    std::memcpy(&bytes[4], &id, 4);
+    return bytes;
+  };
+  const auto acl = [&](uint8_t execute) {
+    return std::string("\x02\0\0\0", 4) + entry(0x01, 6 | execute, ~0u) + entry(0x02, 6 | execute, 12345) +
+           entry(0x04, 4 | execute, ~0u) + entry(0x10, 6 | execute, ~0u) + entry(0x20, 4 | execute, ~0u);
+  };
+  const std::string old = acl(1);
+  if (setxattr(path.c_str(), kAccessAcl, old.data(), old.size(), 0) != 0)
+    GTEST_SKIP() << "no ACL on this file system: " << std::strerror(errno);
+  FileReplacement file;
+  ASSERT_FALSE(StartReplacement(file, path, ReplacedName::Itself));
+  ASSERT_FALSE(WriteReplacement(file, "new"));
+  ASSERT_FALSE(FinishReplacement(file));
+  EXPECT_EQ(file.NotKept, "");
+  char bytes[256];
+  const ssize_t n = getxattr(path.c_str(), kAccessAcl, bytes, sizeof bytes);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(bytes, static_cast<size_t>(n)), acl(0));
+  struct stat info {};
+  stat(path.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_EQ(ReadWholeFile(path), "new");
+}
+
+// A process that may not give the new version the old file's owner still
+// replaces it, and says what it did not keep.
+TEST(FileReplacement, WhatCannotBeKeptIsNamed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a part of the test as another user";
+  TemporaryDirectory directory;
+  chmod(directory.Path.c_str(), 0777);
+  const std::string path = directory.Path + "/OLD";
+  WriteWholeFile(path, "root's");
+  chmod(path.c_str(), 0640);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    FileReplacement file;
+    const bool done = !StartReplacement(file, path, ReplacedName::Itself) && !WriteReplacement(file, "nobody's") &&
+                      !FinishReplacement(file);
+    const std::string warning = NotKeptWarning(file);
+    if (write(report[1], warning.data(), warning.size()) < 0) _exit(3);
+    _exit(done ? 0 : 1);
+  }
+  close(report[1]);
+  char buffer[512];
+  const ssize_t n = read(report[0], buffer, sizeof buffer);
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(EndStatus(status), 0);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0u),
+            path + " was replaced without the old file's owner and group (Operation not permitted)");
+  EXPECT_EQ(ReadWholeFile(path), "nobody's");
+  struct stat info {};
+  stat(path.c_str(), &info);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u) << "the mode is kept";
+}
+
+}  // namespace
