@@ -233,6 +233,27 @@ TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
   }
 }
 
+// A run by a user who cannot give the new bulletin the old one's owner
+// still replaces it, and says on standard error what it did not keep.
+TEST_F(KavroFiles, AttributesThatCannotBeKeptAreNamed) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  chmod(Directory.Path.c_str(), 0755);
+  chmod(At("TEXT").c_str(), 0777);
+  WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
+  ASSERT_EQ(chmod(At("TEXT/TOPDL.ANS").c_str(), 0644), 0);
+  const ProcessResult result = RunProcess(ProcessRun(
+      "/usr/bin/setpriv",
+      {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro"), "TOPDL", "/A"}, Directory.Path));
+  EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
+  EXPECT_EQ(result.Err,
+            "kavro: warning: TEXT/TOPDL.ANS was replaced without the old file's owner and group (Operation not "
+            "permitted)\n");
+  const struct stat after = LinkStatus(At("TEXT/TOPDL.ANS"));
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(after.st_mode & 07777, 0644u);
+  EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
+}
+
 // A run killed outright leaves its temporary file; the next run removes it.
 // A run that is still writing keeps its own, and both runs finish.
 TEST_F(KavroFiles, TemporaryFilesOfKilledRunsGoAndThoseOfLiveRunsStay) {
@@ -307,6 +328,7 @@ TEST_F(KavroFiles, InputsThatAreNotRegularFiles) {
       EXPECT_EQ(ReadWholeFile(At("TEXT/TOPDL.ANS")), kPreviousBulletin);
     } else {
       EXPECT_NE(ReadWholeFile(At("TEXT/TOPDL.ANS")), kPreviousBulletin) << "a new bulletin, as without the list";
+      EXPECT_EQ(err, "kavro: warning: \"EXCLUDE.KVR\" is not a regular file: read as if it were absent\n");
     }
     EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
     fs::remove(path);

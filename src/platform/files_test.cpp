@@ -91,7 +91,7 @@ TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
   ASSERT_EQ(mkfifo(Here("PIPE").c_str(), 0644), 0);  // opened without waiting for a writer
   EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "PIPE", 411); }), kAccessDenied);
   EXPECT_EQ(PendingFailure().Reason, "not a regular file");
-  symlink("/dev/null", Here("DEVICE").c_str());
+  ASSERT_EQ(symlink("/dev/null", Here("DEVICE").c_str()), 0);
   EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "DEVICE", 411); }), kAccessDenied);
   EXPECT_EQ(PendingFailure().Reason, "not a regular file");
   if (geteuid() != 0) {
