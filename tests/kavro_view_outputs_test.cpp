@@ -159,6 +159,12 @@ TEST_F(ViewOutputs, AnOutputOverTheInputOrTheOtherOutputIsRefused) {
     EXPECT_EQ(ReadWholeFile(At("IN.ANS")), kBulletin);
     EXPECT_EQ(Entries(Directory.Path), (std::set<std::string>{"IN.ANS", "LINK.ANS", "LINK.OUT"}));
   }
+  // Standard input read from the file that the output names.
+  const ProcessResult piped = RunProcess(
+      ProcessRun("/bin/sh", {"-c", "exec \"$0\" - --html LINK.ANS < IN.ANS", BuiltProgram("kavro-view")}, Directory.Path));
+  EXPECT_EQ(piped.Status, 2);
+  EXPECT_EQ(piped.Err, "kavro-view: --html names the input file\n");
+  EXPECT_EQ(ReadWholeFile(At("IN.ANS")), kBulletin);
 }
 
 // A name as long as a name may be (250 bytes, and 255) is written: the

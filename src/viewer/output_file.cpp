@@ -2,18 +2,17 @@
 
 #include "platform/file_replacement.h"
 #include "platform/signals.h"
+#include "viewer/bulletin_input.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-constexpr size_t kReadChunk = 64 * 1024;
 constexpr char kStandardOutput[] = "-";
 
 std::string Reason(int error) { return std::strerror(error); }
@@ -33,31 +32,6 @@ std::string WriteStandardOutput(std::string_view bytes) {
 }
 
 }  // namespace
-
-std::string ReadInputFile(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  int descriptor = -1;
-  while ((descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) HonourSignals();
-  if (descriptor < 0) return Reason(errno);
-  std::vector<char> chunk(kReadChunk);
-  for (;;) {
-    const ssize_t got = read(descriptor, chunk.data(), chunk.size());
-    if (got < 0) {
-      if (errno == EINTR) {
-        HonourSignals();
-        continue;
-      }
-      const int error = errno;
-      close(descriptor);
-      bytes.clear();
-      return Reason(error);
-    }
-    if (got == 0) break;
-    bytes.append(chunk.data(), static_cast<size_t>(got));
-  }
-  close(descriptor);
-  return {};
-}
 
 OutputWritten WriteOutputFile(const std::string& path, std::string_view bytes) {
   OutputWritten written;
@@ -84,5 +58,10 @@ bool SameOutput(const std::string& a, const std::string& b) {
 }
 
 bool OutputIsInput(const std::string& out, const std::string& input) {
-  return out != kStandardOutput && LeadToTheSameFile(out, input);
+  if (out == kStandardOutput) return false;
+  if (input != kStandardInputName) return LeadToTheSameFile(out, input);
+  // Standard input redirected from the file that out names.
+  struct stat in {}, led {};
+  return fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode) && stat(out.c_str(), &led) == 0 &&
+         in.st_dev == led.st_dev && in.st_ino == led.st_ino;
 }

@@ -1,13 +1,9 @@
-// Reading the viewer's input and writing its outputs, so that a failed
-// write never leaves a half-written file behind.
+// Writing the viewer's outputs, so that a failed write never leaves a
+// half-written file behind.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-/// Reads the whole file at path into bytes. Returns the system's reason
-/// when it cannot be read, empty on success.
-std::string ReadInputFile(const std::string& path, std::string& bytes);
 
 /// How writing an output went.
 struct OutputWritten {
@@ -25,5 +21,6 @@ OutputWritten WriteOutputFile(const std::string& path, std::string_view bytes);
 
 /// Whether two output names lead to the same file ("-" only to itself).
 bool SameOutput(const std::string& a, const std::string& b);
-/// Whether the output named out leads to the input file.
+/// Whether the output named out leads to the input file (for "-", the file
+/// that standard input reads).
 bool OutputIsInput(const std::string& out, const std::string& input);

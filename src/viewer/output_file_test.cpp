@@ -59,15 +59,4 @@ TEST(OutputFile, ADiskFullKeepsTheOldFile) {
   EXPECT_EQ(Entries(scratch.Path).size(), 1u);
 }
 
-TEST(InputFile, ReadsEveryByteOrSaysWhyNot) {
-  TemporaryDirectory scratch;
-  const std::string bytes("~SC\r\n\x00\xFF\x1A tail", 11);
-  std::ofstream(fs::path(scratch.Path) / "in.ANS", std::ios::binary) << bytes;
-  std::string read;
-  EXPECT_EQ(ReadInputFile((fs::path(scratch.Path) / "in.ANS").string(), read), "");
-  EXPECT_EQ(read, bytes);
-  EXPECT_EQ(ReadInputFile((fs::path(scratch.Path) / "none.ANS").string(), read), strerror(ENOENT));
-  EXPECT_EQ(ReadInputFile(scratch.Path, read), strerror(EISDIR));
-}
-
 }  // namespace
