@@ -12,6 +12,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether kavro-view was built with its PNG pictures (the KAVRO_PNG option).
+constexpr bool kPngBuilt = KAVRO_PNG_BUILT;
 
 const std::string kBulletin = "~SC\r\n|08\xDA[ |07#|08]\xC4[|15TOP.ZIP|08]\r\n";
 
@@ -152,6 +156,8 @@ TEST_F(ViewOutputs, AnOutputOverTheInputOrTheOtherOutputIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Arguments[1]);
+    const bool picture = std::find(c.Arguments.begin(), c.Arguments.end(), "--png") != c.Arguments.end();
+    if (picture && !kPngBuilt) continue;  // --png is refused as such there
     const ProcessResult result = View(c.Arguments);
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Err, c.Complaint);
