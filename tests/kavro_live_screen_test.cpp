@@ -72,77 +72,172 @@ TEST(LiveScreen, OnAShortTerminalEveryRowStaysWholeAndTheCursorEndsBelow) {
   }
 }
 
-TEST(LiveScreen, AResizeInTheMiddleOfARunRepaintsAtTheNewSize) {
-  TemporaryDirectory board;
-  std::vector<BoardFile> files;
-  for (int i = 0; i < 500; ++i) files.push_back(File("BUSY" + std::to_string(i) + ".ZIP", static_cast<uint16_t>(i), "Busy"));
-  WriteBoard(BoardOf({Area("Busy Area", "BUSY", std::move(files))}), board.Path);
-  WriteFileBytes(board.Path + "/DATA/FAREAS.DAT",
-                 RepeatedAreaTable(2000, EncodeFileAreaRecord("Busy Area", "BUSY", kDefaultAreaDirPath), {}));
-
-  for (const char* program : {"kavro", "velsor"}) {
-    SCOPED_TRACE(program);
-    const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(inotify, 0);
-    ASSERT_GE(inotify_add_watch(inotify, (board.Path + "/AREAS").c_str(), IN_OPEN), 0);
+// A run on a pseudo-terminal that the test can stop in the middle of its
+// scan, resize and signal.
+class TerminalRun {
+ public:
+  TerminalRun(const std::string& program, const std::string& directory, int columns, int rows)
+      : Terminal(columns, rows) {
+    Inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    inotify_add_watch(Inotify, (directory + "/AREAS").c_str(), IN_OPEN);
     winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    int master = -1;
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
     const std::string path = BuiltProgram(program);
-    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (chdir(board.Path.c_str()) != 0) _exit(126);
+    Child = forkpty(&Master, nullptr, nullptr, &size);
+    if (Child == 0) {
+      if (chdir(directory.c_str()) != 0) _exit(126);
       for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) signal(signalNumber, SIG_DFL);
       char term[] = "TERM=xterm", lang[] = "LANG=C.UTF-8";
       char* envp[] = {term, lang, nullptr};
-      execle(path.c_str(), program, "TOPDL", "/A", nullptr, envp);
+      execle(path.c_str(), program.c_str(), "TOPDL", "/A", nullptr, envp);
       _exit(127);
     }
-    // Everything the terminal receives until the timeout passes quietly or
-    // the program closes its side.
-    std::string shown;
-    const auto drain = [&](int quietMilliseconds) {
-      char buffer[4096];
-      for (;;) {
-        pollfd ready{master, POLLIN, 0};
-        if (poll(&ready, 1, quietMilliseconds) <= 0) return;
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        shown.append(buffer, static_cast<size_t>(n));
+  }
+  ~TerminalRun() {
+    if (Inotify >= 0) close(Inotify);
+    if (Master >= 0) close(Master);
+  }
+
+  // Stops the program once it has opened BUSY.FA; false when it ended first.
+  bool StopWhileScanning() {
+    alignas(inotify_event) char buffer[4096];
+    for (bool busy = false; !busy;) {
+      pollfd event{Inotify, POLLIN, 0};
+      if (poll(&event, 1, 20000) != 1) return false;
+      const ssize_t n = read(Inotify, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* seen = reinterpret_cast<const inotify_event*>(buffer + at);
+        busy = busy || (seen->len > 0 && std::string(seen->name) == "BUSY.FA");
+        at += static_cast<ssize_t>(sizeof(inotify_event) + seen->len);
       }
-    };
-    // Stopped while it scans, so that the resize lands in the middle of the run.
-    pollfd event{inotify, POLLIN, 0};
-    ASSERT_EQ(poll(&event, 1, 20000), 1) << "the scan never started";
-    close(inotify);
-    kill(child, SIGSTOP);
+    }
+    kill(Child, SIGSTOP);
     int status = 0;
-    waitpid(child, &status, WUNTRACED);
-    ASSERT_TRUE(WIFSTOPPED(status));
-    drain(200);
-    TerminalScreen terminal(80, 25);
-    terminal.Feed(shown);
-    shown.clear();
-    size.ws_col = 60;
-    size.ws_row = 12;
-    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
-    terminal.Resize(60, 12);
-    kill(child, SIGCONT);
-    drain(20000);
-    close(master);
-    EXPECT_EQ(WaitForEnd(child), 0);
-    terminal.Feed(shown);
-    EXPECT_TRUE(terminal.Unknown.empty()) << ::testing::PrintToString(terminal.Unknown);
-    const std::vector<std::string> expected = ExpectedRows(ProcessRun(program, {"TOPDL", "/A"}, board.Path), 60);
-    std::vector<std::string> visible;
-    for (int row = 0; row < terminal.Rows; ++row) visible.push_back(WithoutElapsedTime(terminal.RowText(row)));
-    while (!visible.empty() && visible.back().empty()) visible.pop_back();
-    EXPECT_EQ(visible, expected) << "the whole screen, repainted at 60 columns";
-    EXPECT_EQ(terminal.CursorRow, 10);
-    EXPECT_EQ(terminal.CursorColumn, 0);
+    waitpid(Child, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+      Drain(200);
+      return true;
+    }
+    Drain(200);
+    Status = EndStatus(status);
+    return false;
+  }
+  void Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(Master, TIOCSWINSZ, &size);
+    Terminal.Resize(columns, rows);
+  }
+  void Signal(int signalNumber) { kill(Child, signalNumber); }
+  // Lets it go on to its end; its end status.
+  int Finish() {
+    kill(Child, SIGCONT);
+    Drain(20000);
+    close(Master);
+    Master = -1;
+    if (Status < 0) Status = WaitForEnd(Child);
+    return Status;
+  }
+
+  TerminalScreen Terminal;
+
+ private:
+  // Feeds the terminal until nothing more comes for the time given or the
+  // program closes its side.
+  void Drain(int quietMilliseconds) {
+    char buffer[4096];
+    for (;;) {
+      pollfd ready{Master, POLLIN, 0};
+      if (poll(&ready, 1, quietMilliseconds) <= 0) return;
+      const ssize_t n = read(Master, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      Terminal.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+  }
+
+  int Inotify = -1;
+  int Master = -1;
+  pid_t Child = -1;
+  int Status = -1;
+};
+
+// A scan long enough to be stopped in: after a first area of its own,
+// every area shares one list, first opened after the first progress line.
+void WriteBusyBoard(const std::string& directory) {
+  std::vector<BoardFile> files;
+  for (int i = 0; i < 500; ++i) files.push_back(File("BUSY" + std::to_string(i) + ".ZIP", static_cast<uint16_t>(i), "Busy"));
+  WriteBoard(BoardOf({Area("First Area", "FIRST", {File("FIRST.ZIP", 7, "First")}), Area("Busy Area", "BUSY", std::move(files))}),
+             directory);
+  WriteFileBytes(directory + "/DATA/FAREAS.DAT",
+                 RepeatedAreaTable(4000, EncodeFileAreaRecord("Busy Area", "BUSY", kDefaultAreaDirPath),
+                                   {{0, EncodeFileAreaRecord("First Area", "FIRST", kDefaultAreaDirPath)}}));
+}
+
+TEST(LiveScreen, AResizeInTheMiddleOfARunRepaintsAtTheNewSize) {
+  TemporaryDirectory board;
+  WriteBusyBoard(board.Path);
+  for (const char* program : {"kavro", "velsor"}) {
+    SCOPED_TRACE(program);
+    bool resized = false;
+    for (int attempt = 0; attempt < 20 && !resized; ++attempt) {
+      TerminalRun run(program, board.Path, 80, 25);
+      if (!run.StopWhileScanning()) {
+        run.Finish();
+        continue;
+      }
+      resized = true;
+      run.Resize(60, 12);
+      EXPECT_EQ(run.Finish(), 0);
+      const TerminalScreen& terminal = run.Terminal;
+      EXPECT_TRUE(terminal.Unknown.empty()) << ::testing::PrintToString(terminal.Unknown);
+      const std::vector<std::string> expected = ExpectedRows(ProcessRun(program, {"TOPDL", "/A"}, board.Path), 60);
+      std::vector<std::string> visible;
+      for (int row = 0; row < terminal.Rows; ++row) visible.push_back(WithoutElapsedTime(terminal.RowText(row)));
+      while (!visible.empty() && visible.back().empty()) visible.pop_back();
+      EXPECT_EQ(visible, expected) << "the whole screen, repainted at 60 columns";
+      EXPECT_EQ(terminal.CursorRow, 10);
+      EXPECT_EQ(terminal.CursorColumn, 0);
+    }
+    EXPECT_TRUE(resized) << "no attempt stopped the program while it scanned";
+  }
+}
+
+// Ended by a signal on a terminal, the program leaves the cursor below its
+// screen as after any run, so that the shell's "Terminated" overwrites
+// nothing; the shell sees the signal.
+TEST(LiveScreen, ASignalOnATerminalLeavesTheCursorBelowTheScreen) {
+  TemporaryDirectory board;
+  WriteBusyBoard(board.Path);
+  for (const auto& [program, signalNumber] : {std::pair{"kavro", SIGTERM}, std::pair{"velsor", SIGINT}}) {
+    SCOPED_TRACE(program);
+    bool stopped = false;
+    for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
+      TerminalRun run(program, board.Path, 80, 25);
+      if (!run.StopWhileScanning()) {
+        run.Finish();
+        continue;
+      }
+      stopped = true;
+      run.Signal(signalNumber);
+      EXPECT_EQ(run.Finish(), 128 + signalNumber);
+      const TerminalScreen& terminal = run.Terminal;
+      const std::vector<std::string> rows = terminal.AllRows();
+      // The banner, and on row 5 the progress line unless it had just been
+      // blanked for the next area; the cursor was on row 5 in either case.
+      ASSERT_GE(rows.size(), 3u);
+      ASSERT_LE(rows.size(), 5u);
+      EXPECT_EQ(rows[0].rfind("\u2554", 0), 0u);
+      EXPECT_EQ(rows[2].rfind("\u255A", 0), 0u);
+      if (rows.size() == 5) {
+        EXPECT_EQ(rows[4].rfind(" Reading...", 0), 0u) << rows[4];
+      }
+      EXPECT_EQ(terminal.CursorLine(), 5);
+      EXPECT_EQ(terminal.CursorColumn, 0);
+    }
+    EXPECT_TRUE(stopped);
   }
 }
 

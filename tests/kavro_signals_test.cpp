@@ -37,15 +37,17 @@ const char* PhaseName(Phase phase) {
   return "";
 }
 
-// A board whose scan takes seconds: every one of its areas shares one list
-// of 500 files.
-void WriteLongScanBoard(const std::string& directory) {
-  constexpr size_t kAreas = 40000;
+// A board whose scan takes seconds: after a first area of its own, every
+// one of its areas shares one list of 500 files; the first opening of that
+// list comes after the first area's progress line.
+void WriteLongScanBoard(const std::string& directory, size_t areas = 40000) {
   std::vector<BoardFile> files;
   for (int i = 0; i < 500; ++i) files.push_back(File("BUSY" + std::to_string(i) + ".ZIP", static_cast<uint16_t>(i), "Busy"));
-  WriteBoard(BoardOf({Area("Busy Area", "BUSY", std::move(files))}), directory);
+  WriteBoard(BoardOf({Area("First Area", "FIRST", {File("FIRST.ZIP", 7, "First")}), Area("Busy Area", "BUSY", std::move(files))}),
+             directory);
   WriteFileBytes(directory + "/DATA/FAREAS.DAT",
-                 RepeatedAreaTable(kAreas, EncodeFileAreaRecord("Busy Area", "BUSY", kDefaultAreaDirPath), {}));
+                 RepeatedAreaTable(areas, EncodeFileAreaRecord("Busy Area", "BUSY", kDefaultAreaDirPath),
+                                   {{0, EncodeFileAreaRecord("First Area", "FIRST", kDefaultAreaDirPath)}}));
 }
 
 class SignalTest : public ::testing::Test {
@@ -92,6 +94,83 @@ class SignalTest : public ::testing::Test {
     return true;
   }
 
+  // What a signalled run left.
+  struct Ended {
+    int Status = -1;
+    std::string Transcript;
+    std::string Errors;
+  };
+
+  // Starts the run, stops it in the scan or while it writes the bulletin,
+  // signals it and lets it go on to its end.
+  Ended StopAndSignal(const std::string& program, Phase phase, const std::string& board, int signalNumber) {
+    BackgroundProcess run;
+    bool stopped = false;
+    for (int attempt = 0; attempt < 50 && !stopped; ++attempt) {
+      WriteWholeFile(board + "/TEXT/TOPDL.ANS", kPreviousBulletin);
+      stopped = StartAndStopIn(program, phase, board, run);
+    }
+    EXPECT_TRUE(stopped) << "no attempt stopped the program in the phase";
+    if (!stopped) return {};
+    kill(run.Pid, signalNumber);
+    kill(run.Pid, SIGCONT);
+    Ended ended;
+    ended.Status = WaitForEnd(run.Pid);
+    ended.Transcript = ReadWholeFile(run.OutPath);
+    ended.Errors = ReadWholeFile(run.ErrPath);
+    return ended;
+  }
+
+  // The moment after the rename is too short to stop the program in, so it
+  // is held there: its standard output is a pipe the test has filled, so
+  // that the transcript waits until the test reads it.
+  Ended SignalAfterTheRename(const std::string& program, const std::string& board, int signalNumber) {
+    WriteWholeFile(board + "/TEXT/TOPDL.ANS", kPreviousBulletin);
+    const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    EXPECT_GE(inotify_add_watch(inotify, (board + "/TEXT").c_str(), IN_MOVED_TO), 0);
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    fcntl(out[1], F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    size_t filled = 0;
+    for (ssize_t n; (n = write(out[1], filler.data(), filler.size())) > 0;) filled += static_cast<size_t>(n);
+    fcntl(out[1], F_SETFL, 0);
+    const std::string errors = Output.Path + "/after-rename.err";
+    std::string path = BuiltProgram(program);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int input = open("/dev/null", O_RDONLY);
+      const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(input, 0);
+      dup2(out[1], 1);
+      dup2(error, 2);
+      close(out[0]);
+      if (chdir(board.c_str()) != 0) _exit(126);
+      for (int each = 1; each < NSIG; ++each) signal(each, SIG_DFL);
+      char env[] = "PATH=/usr/bin:/bin";
+      char* envp[] = {env, nullptr};
+      execle(path.c_str(), program.c_str(), "TOPDL", "/A", nullptr, envp);
+      _exit(127);
+    }
+    close(out[1]);
+    EXPECT_TRUE(AwaitNamedEvent(inotify, "TOPDL.ANS", std::chrono::seconds(20))) << "no bulletin was put in place";
+    close(inotify);
+    kill(child, signalNumber);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      received.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    Ended ended;
+    ended.Status = WaitForEnd(child);
+    ended.Transcript = received.substr(std::min(filled, received.size()));
+    ended.Errors = ReadWholeFile(errors);
+    return ended;
+  }
+
   TemporaryDirectory Output;  // the runs' standard output and error
 };
 
@@ -117,26 +196,19 @@ TEST_F(SignalTest, EveryEndingSignalEndsTheRunCleanlyAndThenTheProgram) {
     for (Phase phase : {Phase::Scanning, Phase::Writing, Phase::AfterTheRename}) {
       SCOPED_TRACE(std::string(c.Program) + " " + sigabbrev_np(c.Signal) + " " + PhaseName(phase));
       const std::string& board = phase == Phase::Scanning ? longBoard.Path : smallBoard.Path;
-      BackgroundProcess run;
-      bool stopped = false;
-      for (int attempt = 0; attempt < 50 && !stopped; ++attempt) {
-        WriteWholeFile(board + "/TEXT/TOPDL.ANS", kPreviousBulletin);
-        stopped = StartAndStopIn(c.Program, phase, board, run);
-      }
-      ASSERT_TRUE(stopped) << "no attempt stopped the program in the phase";
-      kill(run.Pid, c.Signal);
-      kill(run.Pid, SIGCONT);
-      EXPECT_EQ(WaitForEnd(run.Pid), 128 + c.Signal) << "the parent sees the program killed by the signal";
+      const Ended ended = phase == Phase::AfterTheRename ? SignalAfterTheRename(c.Program, board, c.Signal)
+                                                         : StopAndSignal(c.Program, phase, board, c.Signal);
+      EXPECT_EQ(ended.Status, 128 + c.Signal) << "the parent sees the program killed by the signal";
       EXPECT_EQ(Entries(board + "/TEXT"), std::set<std::string>{"TOPDL.ANS"}) << "no temporary file is left";
       EXPECT_EQ(ReadWholeFile(board + "/TEXT/TOPDL.ANS"), phase == Phase::AfterTheRename ? newBulletin : kPreviousBulletin);
-      const std::string transcript = ReadWholeFile(run.OutPath);
+      const std::string& transcript = ended.Transcript;
       EXPECT_EQ(transcript.find("\u2554"), 0u) << "the screen is printed: " << transcript;
-      EXPECT_NE(transcript.find(phase == Phase::Scanning ? "\n Reading... Busy Area" : "\n Writing "), std::string::npos)
-          << transcript;
+      // Mid-scan the progress row may just have been blanked for the next area.
+      EXPECT_EQ(transcript.find("\n Writing ") != std::string::npos, phase != Phase::Scanning) << transcript;
       if (phase != Phase::AfterTheRename) {
         EXPECT_EQ(transcript.find("done."), std::string::npos) << transcript;
       }
-      EXPECT_EQ(ReadWholeFile(run.ErrPath), "");
+      EXPECT_EQ(ended.Errors, "");
     }
   }
 }

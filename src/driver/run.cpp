@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "platform/variant.h"
 #include "platform/warnings.h"
 #include "ranking/area_scan.h"
@@ -95,11 +96,13 @@ int RunProgram(int argc, const char* const* argv) {
   SetCommandLine(argc, argv);
   InitConsoleModel();
   int status = 0;
+  AllowSignalsToEndTheRun(true);
   try {
     RunSequence();
   } catch (const ProgramEnd& end) {
     status = end.Status;
   }
+  AllowSignalsToEndTheRun(false);
   CloseQuietly(AreaTable);
   FinishConsoleOutput();
   const IoFailure& failure = PendingFailure();

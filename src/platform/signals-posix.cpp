@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
 volatile sig_atomic_t Recorded = 0;
-bool EndedForSignal = false;
+bool SignalsEndTheRun = true;
+bool Recording[NSIG] = {};  // the signals whose handler records them
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
 
@@ -48,12 +50,12 @@ void InstallCleanupHandler(int signalNumber) {
 }
 
 void InstallEndingSignalHandler(int signalNumber) {
-  if (IgnoredAtStart(signalNumber)) return;
+  if (IgnoredAtStart(signalNumber) || signalNumber <= 0 || signalNumber >= NSIG) return;
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;  // and no SA_RESTART
-  sigaction(signalNumber, &action, nullptr);
+  if (sigaction(signalNumber, &action, nullptr) == 0) Recording[signalNumber] = true;
 }
 
 void InstallTerminationHandlers() {
@@ -63,10 +65,11 @@ void InstallTerminationHandlers() {
 }
 
 void HonourEndingSignal() {
-  if (Recorded == 0 || EndedForSignal) return;
-  EndedForSignal = true;
+  if (Recorded == 0 || !SignalsEndTheRun || std::uncaught_exceptions() > 0) return;
   EndProgram(128 + Recorded);
 }
+
+void AllowSignalsToEndTheRun(bool allowed) { SignalsEndTheRun = allowed; }
 
 void HonourSignals() {
   HonourEndingSignal();
@@ -76,11 +79,14 @@ void HonourSignals() {
 int RecordedSignal() { return Recorded; }
 
 void EndWithRecordedSignal() {
+  // From here on there is nothing left to clean up: a signal that comes now
+  // ends the program as it would any other.
+  for (int each = 1; each < NSIG; ++each)
+    if (Recording[each]) signal(each, SIG_DFL);
   const int signalNumber = Recorded;
   if (signalNumber == 0) return;
   std::fflush(stdout);
   std::fflush(stderr);
-  signal(signalNumber, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signalNumber);

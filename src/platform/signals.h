@@ -27,16 +27,23 @@ void InstallTerminationHandlers();
 /// Ends the run through the normal path (EndProgram) when a signal that
 /// ends the program has been recorded, or a Ctrl-Break is pending; else
 /// returns. Called where a system call was interrupted and at safe points.
-/// Once it has ended the run for a signal it returns, so that clean-up code
-/// that calls it cannot end the run twice.
+/// For a recorded signal it ends the run at every call until the run's own
+/// ending begins (so that a caller that turns one end into a result cannot
+/// make the signal be forgotten); it returns while the stack unwinds and
+/// during the ending, so that clean-up code may call it.
 void HonourSignals();
 /// The signal part of HonourSignals alone (the console's check point).
 void HonourEndingSignal();
+/// Whether a recorded signal ends the run: on while the run's steps go on,
+/// off once its ending (the screen, the messages) has begun.
+void AllowSignalsToEndTheRun(bool allowed);
 
 /// The ending signal recorded so far, 0 if none.
 int RecordedSignal();
-/// When a signal has been recorded: standard streams flushed, the signal's
-/// default action restored and the signal raised, so that the program ends
+/// The end of the program: the default action of every recorded signal
+/// restored (one that comes later ends the program at once, as there is
+/// nothing left to clean up); then, when a signal has been recorded,
+/// standard streams flushed and the signal raised, so that the program ends
 /// as killed by it. Returns when none was recorded.
 void EndWithRecordedSignal();
 
