@@ -5,7 +5,9 @@
 #include "bbsfiles/records.h"
 #include "bbsfiles/colour_codes.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/read_ahead.h"
 #include "platform/warnings.h"
 #include "ranking/top_table.h"
 
@@ -14,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 RecordFile AreaTable;
 
@@ -60,6 +63,36 @@ void WarnPartialRecord(const RecordFile& file) {
        std::to_string(file.RecordSize) + " bytes are left out");
 }
 
+// The read-ahead runs while the scan does, and ends with it however the
+// scan ends.
+struct ReadAheadDuringScan {
+  ReadAheadDuringScan() { StartReadAhead(); }
+  ~ReadAheadDuringScan() { StopReadAhead(); }
+  ReadAheadDuringScan(const ReadAheadDuringScan&) = delete;
+  ReadAheadDuringScan& operator=(const ReadAheadDuringScan&) = delete;
+};
+
+// Offers the lists of the areas after areaIndex, as far as the window
+// reaches, to the read-ahead, half a window at a time: their records are
+// looked at in the area table's buffer, never read for the scan, so nothing
+// here can fail. The areas before `offered` were offered already (or
+// skipped).
+void OfferUpcomingLists(uint64_t areaIndex, uint64_t& offered) {
+  if (offered > areaIndex + kReadAheadWindow / 2) return;
+  const std::span<const uint8_t> upcoming = PeekRecords(AreaTable, kReadAheadWindow);
+  const uint64_t last = areaIndex + upcoming.size() / kFileAreaRecordSize;
+  std::vector<std::string> paths;
+  for (uint64_t next = std::max(offered, areaIndex + 1); next <= last; ++next) {
+    const FileAreaRecord area =
+        DecodeFileAreaRecord(upcoming.subspan((next - areaIndex - 1) * kFileAreaRecordSize, kFileAreaRecordSize));
+    if (IsExcluded(area.AreaFileName)) continue;  // its list is opened, not read
+    ResolvedPath path = SpelledDosPath(FileListPath(area));
+    if (path.Code == 0) paths.push_back(std::move(path.HostPath));
+  }
+  ReadAheadFiles(paths);
+  offered = std::max(offered, last + 1);
+}
+
 }  // namespace
 
 void ScanAreas() {
@@ -68,8 +101,11 @@ void ScanAreas() {
   const uint64_t areaCount = RecordCount(AreaTable);
   RecordFile list;
   int partialLists = 0;
+  const ReadAheadDuringScan readAhead;
+  uint64_t offered = 0;
   for (uint64_t areaIndex = 0; areaIndex < areaCount; ++areaIndex) {
     const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
+    if (ReadAheadActive()) OfferUpcomingLists(areaIndex, offered);
     NoteAreaForExclusions(area.AreaName, area.AreaFileName);
     const bool excluded = IsExcluded(area.AreaFileName);
     // The list is opened even for an excluded area: a missing one ends the run.

@@ -7,5 +7,7 @@
 extern RecordFile AreaTable;
 
 /// Walks every area of FAREAS.DAT and offers each file of the areas that
-/// are not excluded to the table; leaves AreaTable open.
+/// are not excluded to the table; leaves AreaTable open. Files that end in
+/// a partial record and exclusion entries that name no area are warned of;
+/// while it runs, the read-ahead is offered the lists ahead of the scan.
 void ScanAreas();

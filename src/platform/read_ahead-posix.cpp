@@ -1,0 +1,178 @@
+// Read-ahead on a POSIX host: helper threads open each offered file without
+// blocking (a FIFO cannot hold them) and ask the kernel to read it into the
+// page cache (POSIX_FADV_WILLNEED). In mode Auto the first files are probed
+// with RWF_NOWAIT reads first: when all of them are cached, the run is warm
+// and the helpers switch themselves off.
+#include "platform/read_ahead.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kHelpers = 4;
+// In mode Auto, so many cached files in a row without one that was not
+// switch the read-ahead off.
+constexpr size_t kWarmProbeFiles = 64;
+
+// The shared state. It is never destroyed, so that helpers still running
+// when the program ends (they never should) meet no destroyed object.
+struct ReadAheadState {
+  std::mutex Lock;
+  std::condition_variable Work;
+  std::deque<std::string> Offers;  // under Lock
+  bool Stopping = false;           // under Lock
+  ReadAheadMode RunMode = ReadAheadMode::Off;
+  size_t CachedInARow = 0;         // under Lock
+  bool SeenCold = false;           // under Lock
+  ReadAheadCounts Counts;          // under Lock
+  std::vector<std::thread> Helpers;  // the main thread's only
+};
+
+ReadAheadState& State() {
+  static ReadAheadState* const state = new ReadAheadState;
+  return *state;
+}
+
+ReadAheadMode Mode = ReadAheadMode::Auto;
+std::atomic<bool> Active{false};
+
+enum class Fetch { Refused, Cached, Started };
+
+// Whether the byte at offset is in the page cache; false also where the
+// host cannot tell.
+bool IsCached(int fd, off_t offset) {
+  char byte;
+  iovec into{&byte, 1};
+  return preadv2(fd, &into, 1, offset, RWF_NOWAIT) >= 0;
+}
+
+Fetch FetchFile(const std::string& path, bool probe) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fetch::Refused;
+  Fetch result = Fetch::Refused;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (probe && (info.st_size == 0 || (IsCached(fd, 0) && IsCached(fd, info.st_size - 1)))) {
+      result = Fetch::Cached;
+    } else {
+      posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+      result = Fetch::Started;
+    }
+  }
+  close(fd);
+  return result;
+}
+
+void Help() {
+  ReadAheadState& state = State();
+  std::unique_lock<std::mutex> hold(state.Lock);
+  for (;;) {
+    state.Work.wait(hold, [&] { return state.Stopping || !state.Offers.empty(); });
+    if (state.Stopping) return;
+    std::string path = std::move(state.Offers.front());
+    state.Offers.pop_front();
+    const bool probe = state.RunMode == ReadAheadMode::Auto && !state.SeenCold;
+    hold.unlock();
+    const Fetch fetched = FetchFile(path, probe);
+    path = std::string();
+    hold.lock();
+    if (fetched == Fetch::Refused) {
+      ++state.Counts.Refused;
+      continue;
+    }
+    ++state.Counts.Fetched;
+    if (!probe) continue;
+    if (fetched == Fetch::Started) {
+      state.SeenCold = true;
+    } else if (++state.CachedInARow >= kWarmProbeFiles) {
+      Active.store(false, std::memory_order_relaxed);
+      state.Counts.Dropped += state.Offers.size();
+      state.Offers.clear();
+    }
+  }
+}
+
+}  // namespace
+
+void SetReadAheadMode(ReadAheadMode mode) { Mode = mode; }
+
+void StartReadAhead() {
+  StopReadAhead();
+  if (Mode == ReadAheadMode::Off) return;
+  ReadAheadState& state = State();
+  {
+    std::lock_guard<std::mutex> hold(state.Lock);
+    state.Stopping = false;
+    state.Offers.clear();
+    state.RunMode = Mode;
+    state.CachedInARow = 0;
+    state.SeenCold = false;
+    state.Counts = ReadAheadCounts{};
+  }
+  // The helpers take no signal: those stay with the main thread, whose
+  // system calls they interrupt.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    for (int i = 0; i < kHelpers; ++i) state.Helpers.emplace_back(Help);
+  } catch (const std::system_error&) {
+    // As many helpers as the host gave, or none.
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  Active.store(!state.Helpers.empty(), std::memory_order_relaxed);
+}
+
+bool ReadAheadActive() { return Active.load(std::memory_order_relaxed); }
+
+void ReadAheadFiles(std::vector<std::string>& hostPaths) {
+  if (!ReadAheadActive() || hostPaths.empty()) {
+    hostPaths.clear();
+    return;
+  }
+  ReadAheadState& state = State();
+  {
+    std::lock_guard<std::mutex> hold(state.Lock);
+    for (std::string& path : hostPaths) state.Offers.push_back(std::move(path));
+    // The oldest offers are ones that the reader has reached by now.
+    while (state.Offers.size() > kReadAheadWindow) {
+      state.Offers.pop_front();
+      ++state.Counts.Dropped;
+    }
+  }
+  hostPaths.clear();
+  state.Work.notify_all();
+}
+
+void StopReadAhead() {
+  Active.store(false, std::memory_order_relaxed);
+  ReadAheadState& state = State();
+  if (state.Helpers.empty()) return;
+  {
+    std::lock_guard<std::mutex> hold(state.Lock);
+    state.Stopping = true;
+    state.Counts.Dropped += state.Offers.size();
+    state.Offers.clear();
+  }
+  state.Work.notify_all();
+  for (std::thread& helper : state.Helpers) helper.join();
+  state.Helpers.clear();
+}
+
+ReadAheadCounts ReadAheadTotals() {
+  ReadAheadState& state = State();
+  std::lock_guard<std::mutex> hold(state.Lock);
+  return state.Counts;
+}

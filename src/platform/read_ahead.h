@@ -1,0 +1,37 @@
+// Bringing files into the host's cache ahead of the reads that need them:
+// helpers in the background open each file offered and ask the host to read
+// it, so that a cold disk serves several files at once. They decide nothing
+// and report nothing; a file they cannot bring in is read as ever.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+/// How far ahead of the file being read the reader offers files at most.
+constexpr size_t kReadAheadWindow = 64;
+
+/// Auto: on until the first files offered turn out to be cached already
+/// (a warm run then pays nothing more). Always: never switches itself off.
+enum class ReadAheadMode { Off, Auto, Always };
+
+/// The mode of the following StartReadAhead calls (Auto at program start).
+void SetReadAheadMode(ReadAheadMode mode);
+/// Starts the helpers (nothing in mode Off or where the host has none).
+void StartReadAhead();
+/// True while offering files is of use; a cheap test for each file.
+bool ReadAheadActive();
+/// Offers the host paths of files that are read soon, in reading order, in
+/// one hand-over (the vector is left empty). The offers stay bounded: those
+/// older than the window's newest kReadAheadWindow are dropped.
+void ReadAheadFiles(std::vector<std::string>& hostPaths);
+/// Ends the helpers and waits for them; offers not yet taken are dropped.
+void StopReadAhead();
+
+/// What the helpers did since StartReadAhead (tests and benchmarks).
+struct ReadAheadCounts {
+  size_t Fetched = 0;  // regular files whose reading was started
+  size_t Refused = 0;  // offers that did not open or were no regular file
+  size_t Dropped = 0;  // offers left behind by the reader before a helper took them
+};
+ReadAheadCounts ReadAheadTotals();
