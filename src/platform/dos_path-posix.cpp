@@ -127,7 +127,7 @@ int LookUpError(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 ? 0 : errno;
 }
 
-ResolvedPath Failure(std::string hostPath, int code, std::string reason = {}) {
+ResolvedPath PathResult(std::string hostPath, int code, std::string reason = {}) {
   ResolvedPath result;
   result.HostPath = std::move(hostPath);
   result.Code = code;
@@ -135,11 +135,11 @@ ResolvedPath Failure(std::string hostPath, int code, std::string reason = {}) {
   return result;
 }
 
-ResolvedPath Found(std::string hostPath) { return Failure(std::move(hostPath), 0); }
+ResolvedPath Found(std::string hostPath) { return PathResult(std::move(hostPath), 0); }
 
 ResolvedPath UnmappedDrive(std::string_view path) {
   const char drive = UpperAscii(path[0]);
-  return Failure({}, kPathNotFound,
+  return PathResult({}, kPathNotFound,
                  std::string("drive ") + drive + ": is not mapped (set KAVRO_DRIVE_" + drive + " to its directory)");
 }
 
@@ -156,7 +156,7 @@ ResolvedPath ListingFailure(std::string candidate, const std::string& directory,
   else
     reason += std::string(": cannot list it: ") + std::strerror(error);
   const int code = error == ENOENT ? kPathNotFound : CodeForOpenError(error);
-  return Failure(std::move(candidate), code, std::move(reason));
+  return PathResult(std::move(candidate), code, std::move(reason));
 }
 
 // Lists the directory into the cache; null, with errno, if it cannot be read.
@@ -210,7 +210,7 @@ PartLookup LookUpPart(const std::string& directory, std::string_view name, const
   part.HostPath = Join(directory, name);
   // A name or path longer than the host takes is one that DOS could not
   // take either.
-  const auto tooLong = [&] { part.Failed = Failure(part.HostPath, kPathNotFound, std::strerror(ENAMETOOLONG)); };
+  const auto tooLong = [&] { part.Failed = PathResult(part.HostPath, kPathNotFound, std::strerror(ENAMETOOLONG)); };
   if (part.HostPath.size() >= PATH_MAX) {
     tooLong();
     return part;
@@ -277,7 +277,7 @@ std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const Path
     if (i > begin) {
       PartLookup part = LookUpPart(host, parts.substr(begin, i - begin), start);
       if (part.Failed) return part.Failed;
-      if (part.Missing) return Failure(std::move(part.HostPath), kPathNotFound, "no such directory");
+      if (part.Missing) return PathResult(std::move(part.HostPath), kPathNotFound, "no such directory");
       host = std::move(part.HostPath);
     }
     begin = i + 1;
@@ -330,7 +330,7 @@ ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) {
   PartLookup part = LookUpPart(directory, name, start);
   if (part.Failed) return std::move(*part.Failed);
   if (part.Missing) {
-    if (!forCreate) return Failure(std::move(part.HostPath), kFileNotFound);
+    if (!forCreate) return PathResult(std::move(part.HostPath), kFileNotFound);
     // The caller makes the name: a later look-up lists the directory anew.
     Cache.Listings.erase(directory);
   }
