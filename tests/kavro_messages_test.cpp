@@ -71,13 +71,13 @@ TEST(Messages, HelpAndVersionTextsOnStandardOutput) {
 
     const ProcessResult version = RunProcess(ProcessRun(program, {"--version", "ignored"}));
     EXPECT_EQ(version.Status, 0);
-    EXPECT_EQ(version.Out, program + " 1.01\nLicense: MIT (Copyright (c) the kavro developers)\n");
+    EXPECT_EQ(version.Out, program + " 1.01\nLicense: MIT (see the LICENSE file); the kavro developers.\n");
     EXPECT_EQ(version.Err, "");
 
     // On a terminal the text is all there is: the screen is not cleared.
     const TerminalResult onTerminal = RunOnTerminal(ProcessRun(program, {"--version"}));
     EXPECT_EQ(onTerminal.Status, 0);
-    EXPECT_EQ(onTerminal.Shown, program + " 1.01\r\nLicense: MIT (Copyright (c) the kavro developers)\r\n");
+    EXPECT_EQ(onTerminal.Shown, program + " 1.01\r\nLicense: MIT (see the LICENSE file); the kavro developers.\r\n");
   }
 }
 

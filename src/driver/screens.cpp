@@ -23,7 +23,6 @@ constexpr std::string_view kBannerCredit = "By the Night Owl Sysop Crew ";
 constexpr std::string_view kAuthorCredit = "  by Midnight Byte";
 constexpr std::string_view kMakerNotice = "Copyright (c) 1998 Night Owl Software - Freeware.";
 constexpr std::string_view kSignOff = " Real sysops never sleep, they reboot.";
-constexpr std::string_view kLicenceLine = "License: MIT (Copyright (c) the kavro developers)";
 static_assert(kBannerCredit.size() == 28 && kAuthorCredit.size() == 18 && kMakerNotice.size() == 49 &&
               kSignOff.size() == 38);
 

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
-constexpr std::string_view kLicenceLine = "License: MIT (see the LICENSE file); the kavro developers.";
 
 }  // namespace
 
