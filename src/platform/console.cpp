@@ -120,12 +120,6 @@ void WriteText(std::string_view text) {
   NoteChanged();
 }
 
-void WriteRepeated(uint8_t character, int count) {
-  CheckBreak();
-  for (int i = 0; i < count; ++i) PutChar(character);
-  NoteChanged();
-}
-
 void EndLine() {
   CheckBreak();
   PutChar(13);

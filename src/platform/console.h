@@ -78,8 +78,6 @@ void SetBackground(int colour);
 void WriteChar(uint8_t character);
 /// WriteChar for each byte of the text.
 void WriteText(std::string_view text);
-/// WriteChar count times, as one change.
-void WriteRepeated(uint8_t character, int count);
 /// Bytes 13 and 10.
 void EndLine();
 

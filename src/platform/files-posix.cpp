@@ -278,6 +278,7 @@ bool TryOpenText(TextFile& file, std::string_view path) {
     return true;
   } catch (const ProgramEnd&) {
     const IoFailure& failure = PendingFailure();
+    if (failure.Code == 0) throw;  // not a failed open: a signal or a Ctrl-Break ends the run
     if (failure.Reason == kNotRegularFile || failure.SystemError == EISDIR) {
       std::string text = "\"" + ShownStoredText(failure.StoredPath) + "\"";
       if (failure.HostPath != failure.StoredPath) text += " (" + ShownHostPath(failure.HostPath) + ")";
