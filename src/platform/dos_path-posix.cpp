@@ -3,9 +3,10 @@
 // A board copied from a FAT drive often has its names in another case than
 // the stored paths spell them, so that every open misses the spelled name.
 // The look-up then learns, for the rest of the run, the entries of each
-// directory it had to list and the host directory that each stored
-// directory leads to: every directory is listed at most once, and a board
-// of many areas costs a few hash and binary-search steps per path.
+// directory it had to list, the directories below them that it went into,
+// and where the last stored directory led: every directory is listed at
+// most once, and a path costs a binary search per part, or one for its
+// name alone when it is in the same stored directory as the path before.
 #include "platform/dos_path.h"
 
 #include "platform/fatal.h"
@@ -35,43 +36,138 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Each byte's ASCII upper-case form.
+constexpr std::array<unsigned char, 256> kFolded = [] {
+  std::array<unsigned char, 256> folded{};
+  for (size_t i = 0; i < folded.size(); ++i)
+    folded[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+  return folded;
+}();
+
 // Orders names by their ASCII upper-case form: names equal ignoring case
 // compare equal.
 int CompareFolded(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(UpperAscii(a[i]));
-    const auto y = static_cast<unsigned char>(UpperAscii(b[i]));
+    const unsigned char x = kFolded[static_cast<unsigned char>(a[i])];
+    const unsigned char y = kFolded[static_cast<unsigned char>(b[i])];
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// The entries of one directory as listed once.
-struct DirectoryListing {
-  std::string Names;             // every name, each ended by a NUL
-  std::vector<uint32_t> Sorted;  // their offsets, by folded name, then as spelled
-};
-
-std::string_view NameAt(const DirectoryListing& listing, uint32_t offset) {
-  return std::string_view(listing.Names.data() + offset);
 }
 
 struct TransparentHash {
   using is_transparent = void;
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
-template <typename Value>
-using ByName = std::unordered_map<std::string, Value, TransparentHash, std::equal_to<>>;
 
-// What the run has learnt about the host's directories.
+constexpr uint32_t kNone = UINT32_MAX;
+
+// An entry of a listed directory.
+struct DirectoryEntry {
+  uint32_t Name = 0;       // offset of its name in PathCache::Names
+  uint32_t Directory = 0;  // its node once a look-up went into it, else 0
+  uint8_t Length = 0;      // of its name (a name has at most 255 bytes)
+};
+
+// A host directory that a look-up went into.
+struct DirectoryNode {
+  uint32_t FirstEntry = 0;  // its entries, by folded name, then as spelled
+  uint32_t EntryCount = 0;
+  bool Listed = false;
+  int ListError = 0;        // errno of a listing that failed
+};
+
+// What the run has learnt about the host's directories: a tree of the
+// directories that look-ups went into, each with its entries once listed,
+// kept compact so that a board of many thousand directories stays small.
 struct PathCache {
   std::array<std::optional<std::string>, 26> Drives;  // KAVRO_DRIVE_A to _Z as read
-  ByName<DirectoryListing> Listings;                   // by host directory
-  ByName<std::string> Directories;  // stored path up to its last separator -> host directory
+  std::string Names;                    // every listed name, one after the other
+  std::vector<DirectoryEntry> Entries;  // the entries of every listed directory
+  std::vector<DirectoryNode> Nodes{1};  // node 0 stands for none
+  // Nodes by host path: the bases, and directories not reached through a
+  // listing of the one they are in.
+  std::unordered_map<std::string, uint32_t, TransparentHash, std::equal_to<>> Unlinked;
+  // The stored directory resolved last (up to its last separator), where
+  // it led and its node: the next path is most often in the same one.
+  std::string LastStored;
+  std::string LastHost;
+  uint32_t LastNode = 0;
 };
 
 PathCache Cache;
+
+std::string_view NameOf(const DirectoryEntry& entry) {
+  return std::string_view(Cache.Names.data() + entry.Name, entry.Length);
+}
+
+// The node of a directory known by its host path.
+uint32_t NodeAt(std::string_view host) {
+  if (const auto known = Cache.Unlinked.find(host); known != Cache.Unlinked.end()) return known->second;
+  Cache.Nodes.emplace_back();
+  const auto node = static_cast<uint32_t>(Cache.Nodes.size() - 1);
+  Cache.Unlinked.emplace(std::string(host), node);
+  return node;
+}
+
+// The node of the directory that a listed entry names.
+uint32_t NodeOfEntry(uint32_t entry) {
+  if (Cache.Entries[entry].Directory == 0) {
+    Cache.Nodes.emplace_back();
+    Cache.Entries[entry].Directory = static_cast<uint32_t>(Cache.Nodes.size() - 1);
+  }
+  return Cache.Entries[entry].Directory;
+}
+
+// Lists the node's directory once; false, with its errno kept, if it
+// cannot be read.
+bool ListDirectory(uint32_t node, const std::string& host) {
+  if (Cache.Nodes[node].Listed) return true;
+  if (Cache.Nodes[node].ListError != 0) return false;
+  DIR* dir = opendir(host.c_str());
+  if (dir == nullptr) {
+    Cache.Nodes[node].ListError = errno;
+    return false;
+  }
+  const size_t first = Cache.Entries.size();
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == ".." || name.size() > UINT8_MAX) continue;
+    Cache.Entries.push_back({static_cast<uint32_t>(Cache.Names.size()), 0, static_cast<uint8_t>(name.size())});
+    Cache.Names += name;
+  }
+  closedir(dir);
+  std::sort(Cache.Entries.begin() + static_cast<std::ptrdiff_t>(first), Cache.Entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) {
+              const std::string_view x = NameOf(a), y = NameOf(b);
+              const int folded = CompareFolded(x, y);
+              return folded != 0 ? folded < 0 : x < y;
+            });
+  DirectoryNode& listed = Cache.Nodes[node];
+  listed.FirstEntry = static_cast<uint32_t>(first);
+  listed.EntryCount = static_cast<uint32_t>(Cache.Entries.size() - first);
+  listed.Listed = true;
+  return true;
+}
+
+// The entry spelled as wanted, else of the entries equal to it ignoring
+// case the one that sorts first, so that the choice is repeatable; kNone
+// when there is none.
+uint32_t FindEntry(const DirectoryNode& node, std::string_view wanted) {
+  const auto begin = Cache.Entries.begin() + node.FirstEntry;
+  const auto end = begin + node.EntryCount;
+  auto entry = std::lower_bound(begin, end, wanted, [](const DirectoryEntry& e, std::string_view name) {
+    return CompareFolded(NameOf(e), name) < 0;
+  });
+  uint32_t first = kNone;
+  for (; entry != end && CompareFolded(NameOf(*entry), wanted) == 0; ++entry) {
+    const auto index = static_cast<uint32_t>(entry - Cache.Entries.begin());
+    if (NameOf(*entry) == wanted) return index;
+    if (first == kNone) first = index;
+  }
+  return first;
+}
 
 // The directory that drive letter (upper case) is mapped to; empty if none.
 const std::string& DriveDirectory(char letter) {
@@ -159,53 +255,15 @@ ResolvedPath ListingFailure(std::string candidate, const std::string& directory,
   return PathResult(std::move(candidate), code, std::move(reason));
 }
 
-// Lists the directory into the cache; null, with errno, if it cannot be read.
-const DirectoryListing* ListDirectory(const std::string& directory) {
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return nullptr;
-  DirectoryListing listing;
-  while (dirent* entry = readdir(dir)) {
-    listing.Sorted.push_back(static_cast<uint32_t>(listing.Names.size()));
-    listing.Names += entry->d_name;
-    listing.Names += '\0';
-  }
-  closedir(dir);
-  std::sort(listing.Sorted.begin(), listing.Sorted.end(), [&](uint32_t a, uint32_t b) {
-    const std::string_view x = NameAt(listing, a), y = NameAt(listing, b);
-    const int folded = CompareFolded(x, y);
-    return folded != 0 ? folded < 0 : x < y;
-  });
-  listing.Names.shrink_to_fit();
-  listing.Sorted.shrink_to_fit();
-  return &Cache.Listings.insert_or_assign(directory, std::move(listing)).first->second;
-}
-
-// The entry spelled as wanted, else of the entries equal to it ignoring
-// case the one that sorts first, so that the choice is repeatable; empty
-// when there is none.
-std::string_view FindInListing(const DirectoryListing& listing, std::string_view wanted) {
-  auto entry = std::lower_bound(listing.Sorted.begin(), listing.Sorted.end(), wanted,
-                                [&](uint32_t offset, std::string_view name) {
-                                  return CompareFolded(NameAt(listing, offset), name) < 0;
-                                });
-  std::string_view first;
-  for (; entry != listing.Sorted.end(); ++entry) {
-    const std::string_view name = NameAt(listing, *entry);
-    if (CompareFolded(name, wanted) != 0) break;
-    if (name == wanted) return name;
-    if (first.empty()) first = name;
-  }
-  return first;
-}
-
 // One part of a path looked up in a host directory.
 struct PartLookup {
-  std::string HostPath;  // the part as found, or as spelled when missing
+  std::string HostPath;   // the part as found, or as spelled when missing
+  uint32_t Entry = kNone; // the listed entry that it was found as
   bool Missing = false;
   std::optional<ResolvedPath> Failed;  // the look-up itself failed
 };
 
-PartLookup LookUpPart(const std::string& directory, std::string_view name, const PathStart& start) {
+PartLookup LookUpPart(const std::string& directory, uint32_t node, std::string_view name, const PathStart& start) {
   PartLookup part;
   part.HostPath = Join(directory, name);
   // A name or path longer than the host takes is one that DOS could not
@@ -215,22 +273,21 @@ PartLookup LookUpPart(const std::string& directory, std::string_view name, const
     tooLong();
     return part;
   }
-  const auto cached = Cache.Listings.find(directory);
-  const DirectoryListing* listing = cached == Cache.Listings.end() ? ListDirectory(directory) : &cached->second;
-  if (listing == nullptr) {
+  if (name == "." || name == "..") return part;  // in every directory
+  if (!ListDirectory(node, directory)) {
     // A directory that cannot be listed may still be searched: a name
     // spelled as it is on the host is found in it.
-    const int listError = errno;
     const int error = LookUpError(part.HostPath);
     if (error == ENAMETOOLONG)
       tooLong();
     else if (error != 0)
-      part.Failed = ListingFailure(part.HostPath, directory, start, listError);
+      part.Failed = ListingFailure(part.HostPath, directory, start, Cache.Nodes[node].ListError);
     return part;
   }
-  const std::string_view match = FindInListing(*listing, name);
-  if (!match.empty()) {
-    if (match != name) part.HostPath = Join(directory, match);
+  part.Entry = FindEntry(Cache.Nodes[node], name);
+  if (part.Entry != kNone) {
+    const std::string_view found = NameOf(Cache.Entries[part.Entry]);
+    if (found != name) part.HostPath = Join(directory, found);
     return part;
   }
   // Missing from the listing: it may be a name the host cannot take, or
@@ -241,48 +298,64 @@ PartLookup LookUpPart(const std::string& directory, std::string_view name, const
   return part;
 }
 
-// True when what the run has learnt shows that the path as spelled leads
-// nowhere: a directory on the way was listed and has no entry spelled so.
-bool KnownMissingAsSpelled(const PathStart& start) {
-  if (Cache.Listings.empty()) return false;
-  auto listing = Cache.Listings.find(start.Base);
-  std::string directory;
-  size_t begin = 0;
-  for (size_t i = 0; i <= start.Rest.size(); ++i) {
-    if (i < start.Rest.size() && !IsSeparator(start.Rest[i])) continue;
-    if (i > begin) {
-      if (listing == Cache.Listings.end()) return false;
-      const std::string_view part = start.Rest.substr(begin, i - begin);
-      if (FindInListing(listing->second, part) != part) return true;
-      directory = Join(directory.empty() ? start.Base : std::string_view(directory), part);
-      listing = Cache.Listings.find(directory);
-    }
-    begin = i + 1;
-  }
-  return false;
-}
-
-// The host directory that the stored directory leads to: every part of it
-// must be found. Learnt for the rest of the run.
-std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const PathStart& start, std::string_view parts,
-                                             std::string& host) {
-  if (const auto known = Cache.Directories.find(stored); known != Cache.Directories.end()) {
-    host = known->second;
-    return std::nullopt;
-  }
-  host = start.Base;
+// Calls visit(part) for each non-empty part between the separators, until
+// it returns false.
+template <typename Visit>
+void ForEachPart(std::string_view parts, Visit visit) {
   size_t begin = 0;
   for (size_t i = 0; i <= parts.size(); ++i) {
     if (i < parts.size() && !IsSeparator(parts[i])) continue;
-    if (i > begin) {
-      PartLookup part = LookUpPart(host, parts.substr(begin, i - begin), start);
-      if (part.Failed) return part.Failed;
-      if (part.Missing) return PathResult(std::move(part.HostPath), kPathNotFound, "no such directory");
-      host = std::move(part.HostPath);
-    }
+    if (i > begin && !visit(parts.substr(begin, i - begin))) return;
     begin = i + 1;
   }
-  Cache.Directories.emplace(stored, host);
+}
+
+// True when what the run has learnt shows that the path as spelled leads
+// nowhere: a directory on the way was listed and has no entry spelled so.
+bool KnownMissingAsSpelled(const PathStart& start) {
+  if (Cache.Entries.empty()) return false;
+  const auto base = Cache.Unlinked.find(start.Base);
+  if (base == Cache.Unlinked.end()) return false;
+  uint32_t node = base->second;
+  bool missing = false;
+  ForEachPart(start.Rest, [&](std::string_view part) {
+    if (node == 0 || !Cache.Nodes[node].Listed || part == "." || part == "..") return false;
+    const uint32_t entry = FindEntry(Cache.Nodes[node], part);
+    missing = entry == kNone || NameOf(Cache.Entries[entry]) != part;
+    node = missing ? 0 : Cache.Entries[entry].Directory;
+    return !missing;
+  });
+  return missing;
+}
+
+// The host directory that the stored directory leads to, and its node:
+// every part of it must be found.
+std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const PathStart& start, std::string_view parts,
+                                             std::string& host, uint32_t& node) {
+  if (Cache.LastNode != 0 && stored == Cache.LastStored) {
+    host = Cache.LastHost;
+    node = Cache.LastNode;
+    return std::nullopt;
+  }
+  host = start.Base;
+  node = NodeAt(start.Base);
+  std::optional<ResolvedPath> failed;
+  ForEachPart(parts, [&](std::string_view name) {
+    PartLookup part = LookUpPart(host, node, name, start);
+    if (part.Failed) {
+      failed = std::move(part.Failed);
+    } else if (part.Missing) {
+      failed = PathResult(std::move(part.HostPath), kPathNotFound, "no such directory");
+    } else {
+      node = part.Entry != kNone ? NodeOfEntry(part.Entry) : NodeAt(part.HostPath);
+      host = std::move(part.HostPath);
+    }
+    return !failed;
+  });
+  if (failed) return failed;
+  Cache.LastStored = stored;
+  Cache.LastHost = host;
+  Cache.LastNode = node;
   return std::nullopt;
 }
 
@@ -319,20 +392,21 @@ ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) {
   const std::string_view name = start.Rest.substr(nameStart);
 
   std::string directory;
+  uint32_t node = 0;
   if (auto failed = ResolveDirectory(path.substr(0, path.size() - name.size()), start,
-                                     start.Rest.substr(0, nameStart), directory))
+                                     start.Rest.substr(0, nameStart), directory, node))
     return std::move(*failed);
   // A path that ends with a separator names the directory itself.
   if (name.empty()) {
     if (!path.empty() && IsSeparator(path.back()) && directory.back() != '/') directory += '/';
     return Found(std::move(directory));
   }
-  PartLookup part = LookUpPart(directory, name, start);
+  PartLookup part = LookUpPart(directory, node, name, start);
   if (part.Failed) return std::move(*part.Failed);
   if (part.Missing) {
     if (!forCreate) return PathResult(std::move(part.HostPath), kFileNotFound);
     // The caller makes the name: a later look-up lists the directory anew.
-    Cache.Listings.erase(directory);
+    Cache.Nodes[node].Listed = false;
   }
   return Found(std::move(part.HostPath));
 }
