@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -242,7 +244,7 @@ TEST(BoardFaults, DirectoryWhereAFileBelongsIsAccessDenied) {
     const ProcessResult result = RunProcess(ProcessRun("kavro", {"TOPDL", "/A"}, board.Path));
     EXPECT_EQ(result.Status, 5) << result.Out << result.Err;
     EXPECT_NE(result.Out.find("Runtime error 005"), std::string::npos) << result.Out;
-    EXPECT_NE(result.Err.find("Is a directory"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find(ReasonText(EISDIR)), std::string::npos) << result.Err;
     EXPECT_EQ(ReadWholeFile(board.Path + "/TEXT/TOPDL.ANS"), kPreviousBulletin);
   }
 }

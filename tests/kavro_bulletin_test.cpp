@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -184,6 +186,7 @@ TEST_F(BulletinRun, NewBulletinReplacesTheOldOneWithItsPermissions) {
   const ProcessResult result = Run({"TOPDL", "/A"});
   EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
   EXPECT_EQ(ReadWholeFile(At("TEXT/TOPDL.ANS")), "~SC\r\n" + Joined(PlainFrameLines()) + kSmallBoardTable);
+  if (RunsWindowsPrograms()) return;  // Windows files have no permission bits to keep
   struct stat info {};
   ASSERT_EQ(stat(At("TEXT/TOPDL.ANS").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -219,7 +222,7 @@ TEST(BulletinPaths, TooLongForTheHostArePathNotFound) {
       EXPECT_EQ(Entries(board.Path + "/TEXT"), std::set<std::string>{c.RootName + ".ANS"});
     } else {
       EXPECT_NE(result.Out.find("Runtime error 003"), std::string::npos) << result.Out;
-      EXPECT_NE(result.Err.find("File name too long"), std::string::npos) << result.Err;
+      EXPECT_NE(result.Err.find(ReasonText(ENAMETOOLONG)), std::string::npos) << result.Err;
       EXPECT_EQ(Entries(board.Path + "/TEXT"), before) << "nothing is written";
       EXPECT_EQ(result.Out.find(" done."), std::string::npos);
     }

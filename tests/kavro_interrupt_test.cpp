@@ -23,6 +23,11 @@ const std::string kPreviousBulletin = "~SC\r\nyesterday's good bulletin\r\n";
 
 class InterruptTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (RunsWindowsPrograms())
+      GTEST_SKIP() << "needs POSIX signals (stop, continue, SIGINT), which the Windows programs under Wine do not "
+                      "take as a Windows program takes Ctrl-C";
+  }
   TemporaryDirectory Directory;
 
   std::string At(const std::string& relative) const { return Directory.Path + "/" + relative; }

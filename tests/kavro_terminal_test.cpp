@@ -22,6 +22,9 @@ bool OnlyOwnSequences(const std::string& bytes, std::string& offending) {
 }
 
 TEST(TerminalRun, AreaNameCannotActOnTheTerminal) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "needs a pseudo-terminal: the Windows programs draw on a console, tested against a fake "
+                    "console buffer instead";
   TemporaryDirectory Directory;
   const std::string hostileName = "\x1b[2J\x1b]0;owned\x07" "Bell\x07";
   Board board = SmallBoard();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -210,7 +212,10 @@ TEST(ViewerPanels, EveryPanelShowsTheSameEmblemAndItsTitleBoxInColumns36To72) {
 TEST_F(Viewer, WritesAWebPageAndAPictureOfThePage) {
   if (!kPngBuilt) GTEST_SKIP() << "kavro-view is built without PNG pictures (KAVRO_PNG off)";
   const std::string bulletin = MakeBulletin({"TOPDL", "/A"});
-  const ProcessResult result = View({bulletin, "--html", "TOPDL.html", "--png=TOPDL.png"});
+  const bool pictures = !RunsWindowsPrograms();  // the Windows build has none
+  std::vector<std::string> arguments{bulletin, "--html", "TOPDL.html"};
+  if (pictures) arguments.push_back("--png=TOPDL.png");
+  const ProcessResult result = View(arguments);
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
 
@@ -221,6 +226,7 @@ TEST_F(Viewer, WritesAWebPageAndAPictureOfThePage) {
   EXPECT_NE(html.find("<span class=\"a0F\">TOPFILE0.ZIP</span>"), std::string::npos);
 
   // A PNG: its signature, then the IHDR chunk with width and height.
+  if (!pictures) return;
   const std::string png = ReadWholeFile(At("TOPDL.png"));
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -239,8 +245,8 @@ TEST_F(Viewer, BadCommandLinesAndUnreadableFilesAreRefused) {
     std::string Message;  // the first line of standard error
   };
   const Case kCases[] = {
-      {{"MISSING.ANS"}, 1, "kavro-view: cannot read MISSING.ANS: No such file or directory"},
-      {{"DIR"}, 1, "kavro-view: cannot read DIR: Is a directory"},
+      {{"MISSING.ANS"}, 1, "kavro-view: cannot read MISSING.ANS: " + ReasonText(ENOENT)},
+      {{"DIR"}, 1, "kavro-view: cannot read DIR: " + ReasonText(EISDIR)},
       {{"B.ANS", "--pdf", "x"}, 2, "kavro-view: unknown option '--pdf'"},
       {{}, 2, "kavro-view: no bulletin file given"},
       {{"B.ANS", "--html"}, 2, "kavro-view: --html needs a file name"},
@@ -268,8 +274,9 @@ TEST_F(Viewer, AnOutputThatCannotBeWrittenLeavesNothingHalfWritten) {
     std::string Message;
   };
   const Case kCases[] = {
-      {{"--html", "NODIR/TOPDL.html"}, -1, "kavro-view: cannot write NODIR/TOPDL.html: No such file or directory"},
-      {{"--html", "FILE/TOPDL.html"}, -1, "kavro-view: cannot write FILE/TOPDL.html: Not a directory"},
+      {{"--html", "NODIR/TOPDL.html"}, -1, "kavro-view: cannot write NODIR/TOPDL.html: " +
+                                                    ReasonText(RunsWindowsPrograms() ? ENOTDIR : ENOENT)},
+      {{"--html", "FILE/TOPDL.html"}, -1, "kavro-view: cannot write FILE/TOPDL.html: " + ReasonText(ENOTDIR)},
       {{"--png", "TEXT"}, -1, "kavro-view: cannot write TEXT: Is a directory"},
       {{"--png", "OLD.png"}, 100, "kavro-view: cannot write OLD.png: File too large"},
   };
@@ -277,6 +284,7 @@ TEST_F(Viewer, AnOutputThatCannotBeWrittenLeavesNothingHalfWritten) {
   for (const Case& c : kCases) {
     if (AsksForPng(c.Arguments) && !kPngBuilt) continue;  // refused before any writing
     SCOPED_TRACE(c.Message);
+    if (RunsWindowsPrograms() && c.Arguments[0] == "--png") continue;  // no pictures in the Windows build
     std::vector<std::string> arguments{bulletin};
     arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
     const ProcessResult result = View(arguments, c.FileSizeLimit);
@@ -296,6 +304,7 @@ std::string ViewOnTerminal(const std::string& file, const std::vector<std::pair<
 }
 
 TEST_F(Viewer, OnATerminalShowsColoursUnlessNoColourIsSet) {
+  if (RunsWindowsPrograms()) GTEST_SKIP() << "needs a pseudo-terminal, which a Windows program does not write to";
   WriteWholeFile(At("C.ANS"), "~SC\r\n|08[|15\x1B\x04\x01|08]\r\n");
   const std::string coloured = ViewOnTerminal(At("C.ANS"), {});
   EXPECT_NE(coloured.find("\x1b[0;90;40m[\x1b[0;97;40m\u2190\u2666\u263A\x1b[0;90;40m]"), std::string::npos)

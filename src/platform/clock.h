@@ -21,6 +21,12 @@ void WaitForClockStep();
 /// whatever is done to the time of day (steps, daylight saving, midnight).
 int64_t ReadMonotonicMilliseconds();
 
+/// The host's own readings (clock-posix.cpp, clock-win32.cpp).
+TimeOfDay HostTimeOfDay();
+uint32_t HostMilliseconds();
+void HostWait();
+int64_t HostMonotonic();
+
 /// Where the clock readings come from; tests put their own functions here.
 struct ClockSource {
   TimeOfDay (*ReadTime)();

@@ -2,9 +2,7 @@
 
 #include "platform/messages.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -80,22 +78,8 @@ std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
   if (!failure.Reason.empty())
     line += ShownHostPath(failure.Reason);
   else if (failure.SystemError != 0)
-    line += std::strerror(failure.SystemError);
+    line += SystemErrorText(failure.SystemError);
   else
     line += CodeWords(failure.Code);
   return line;
-}
-
-int CodeForOpenError(int systemError) {
-  switch (systemError) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT: return kDiskWriteError;
-    default: return kAccessDenied;
-  }
 }

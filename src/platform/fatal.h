@@ -46,7 +46,7 @@ struct IoFailure {
   IoOperation Operation = IoOperation::OpenRecordFile;
   std::string StoredPath;  // as the board stores it
   std::string HostPath;    // as resolved on this host
-  int SystemError = 0;     // errno, or 0 for a short read
+  int SystemError = 0;     // errno (GetLastError on Windows), or 0 for a short read
   std::string Reason;      // the reason in words, where errno does not say it
 };
 
@@ -64,6 +64,9 @@ std::string VelsorErrorLine(int code, IoOperation operation);
 /// The line in plain words: what failed, the paths and the system's reason.
 std::string PlainErrorLine(std::string_view program, const IoFailure& failure);
 
-/// The DOS code for a failing open or create with this errno; no space left
-/// (ENOSPC, EDQUOT) is a disk write error, as for every other operation.
+/// The DOS code for a failing open or create with this system error
+/// (fatal-posix.cpp: errno; fatal-win32.cpp: Windows' error code); no space
+/// left is a disk write error, as for every other operation.
 int CodeForOpenError(int systemError);
+/// The system's own words for the error, without a line end.
+std::string SystemErrorText(int systemError);

@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/signals.h"
 
-#include <csignal>
+#include <csignal>  // SIGINT
 #include <cstdio>
 
 std::string_view ProgramName() { return "velsor"; }

@@ -66,6 +66,21 @@ bool AwaitNamedEvent(int inotify, const std::string& prefix, std::chrono::millis
 /// Path of a built program.
 std::string BuiltProgram(const std::string& name);
 
+/// The Windows build whose programs the runs start under Wine in place of
+/// this build's own: the directory in KAVRO_WINDOWS_BUILD, or empty. Its
+/// programs get their absolute paths (arguments and environment values that
+/// start with "/") in Wine's form, Z:\tmp\... .
+std::string WindowsBuild();
+/// True when the runs are of the Windows programs; a test that needs a
+/// pseudo-terminal or POSIX signals is skipped then.
+bool RunsWindowsPrograms();
+/// A path of this host as the programs run see it (Z:\... under Wine).
+std::string ProgramSidePath(const std::string& path);
+/// The system's words for an error as the programs run report it: the C
+/// library's text for the errno here, Wine's text for the Windows error of
+/// the same meaning there.
+std::string ReasonText(int error);
+
 /// A fresh directory that is removed with everything in it at scope end.
 struct TemporaryDirectory {
   std::string Path;

@@ -1,7 +1,5 @@
 #include "support/process.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -13,10 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #ifndef KAVRO_BUILD_DIR
@@ -53,9 +52,23 @@ std::string ProgramPath(const ProcessRun& run) {
   _exit(127);
 }
 
+// An absolute path (not a switch such as "/A"): one more "/" after the first.
+bool IsAbsolutePath(const std::string& word) { return word.size() > 1 && word[0] == '/' && word.find('/', 1) != std::string::npos; }
+
+// A program named bare is the Windows build's when there is one; a path
+// names this host's program.
+bool UnderWine(const ProcessRun& run) { return RunsWindowsPrograms() && run.Program.find('/') == std::string::npos; }
+
 std::vector<std::string> Words(const ProcessRun& run) {
-  std::vector<std::string> words{ProgramPath(run)};
-  words.insert(words.end(), run.Arguments.begin(), run.Arguments.end());
+  const std::string windows = WindowsBuild();
+  if (!UnderWine(run)) {
+    std::vector<std::string> words{ProgramPath(run)};
+    words.insert(words.end(), run.Arguments.begin(), run.Arguments.end());
+    return words;
+  }
+  std::vector<std::string> words{windows + "/wine-run", windows + "/" + run.Program + ".exe"};
+  for (const std::string& argument : run.Arguments)
+    words.push_back(IsAbsolutePath(argument) ? ProgramSidePath(argument) : argument);
   return words;
 }
 
@@ -63,7 +76,7 @@ std::vector<std::string> Environment(const ProcessRun& run, const char* term = n
   std::vector<std::string> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
   bool termGiven = false;
   for (const auto& [name, value] : run.Environment) {
-    environment.push_back(name + "=" + value);
+    environment.push_back(name + "=" + (UnderWine(run) && IsAbsolutePath(value) ? ProgramSidePath(value) : value));
     termGiven = termGiven || name == "TERM";
   }
   if (term != nullptr && !termGiven) environment.push_back(std::string("TERM=") + term);
@@ -73,6 +86,33 @@ std::vector<std::string> Environment(const ProcessRun& run, const char* term = n
 }  // namespace
 
 std::string BuiltProgram(const std::string& name) { return std::string(KAVRO_BUILD_DIR) + "/" + name; }
+
+std::string WindowsBuild() {
+  const char* directory = std::getenv("KAVRO_WINDOWS_BUILD");
+  return directory == nullptr ? std::string() : std::string(directory);
+}
+
+bool RunsWindowsPrograms() { return !WindowsBuild().empty(); }
+
+std::string ReasonText(int error) {
+  if (RunsWindowsPrograms()) {
+    switch (error) {
+      case ENOENT: return "File not found";
+      case ENOTDIR: return "Path not found";
+      case EISDIR:
+      case EACCES: return "Access denied";
+      case ENAMETOOLONG: return "File name is too long";
+    }
+  }
+  return std::strerror(error);
+}
+
+std::string ProgramSidePath(const std::string& path) {
+  if (!RunsWindowsPrograms() || path.empty() || path[0] != '/') return path;
+  std::string windows = "Z:" + path;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
 
 int EndStatus(int waitStatus) {
   return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
@@ -197,38 +237,4 @@ TemporaryDirectory::TemporaryDirectory() {
 TemporaryDirectory::~TemporaryDirectory() {
   std::error_code ignored;
   std::filesystem::remove_all(Path, ignored);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) {
-    ADD_FAILURE() << "cannot read " << path;
-    return {};
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  const auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::set<std::string> Entries(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
-std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  for (size_t next; (next = text.find(end, at)) != std::string::npos; at = next + end.size())
-    lines.push_back(text.substr(at, next - at));
-  if (at < text.size()) lines.push_back(text.substr(at));
-  return lines;
 }

@@ -1,0 +1,157 @@
+// How the screen model reaches the person on Windows: drawn on the console
+// with the console API when standard output is one, else written out as the
+// UTF-8 transcript at the end, exactly as on other hosts.
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/terminal.h"
+#include "platform/windows_console.h"
+#include "platform/windows_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+enum class OutputMode { None, Console, Transcript };
+
+BOOL HostGetInfo(HANDLE console, CONSOLE_SCREEN_BUFFER_INFO* info) { return GetConsoleScreenBufferInfo(console, info); }
+BOOL HostWriteOutput(HANDLE console, const CHAR_INFO* cells, COORD size, COORD from, SMALL_RECT* region) {
+  return WriteConsoleOutputW(console, cells, size, from, region);
+}
+BOOL HostFill(HANDLE console, WORD attribute, DWORD count, COORD at) {
+  DWORD done = 0;
+  return FillConsoleOutputCharacterW(console, L' ', count, at, &done) &&
+         FillConsoleOutputAttribute(console, attribute, count, at, &done);
+}
+BOOL HostSetCursor(HANDLE console, COORD at) { return SetConsoleCursorPosition(console, at); }
+BOOL HostSetAttribute(HANDLE console, WORD attribute) { return SetConsoleTextAttribute(console, attribute); }
+
+constexpr ConsoleBufferCalls kHostCalls{HostGetInfo, HostWriteOutput, HostFill, HostSetCursor, HostSetAttribute};
+ConsoleBufferCalls Calls = kHostCalls;
+
+OutputMode Mode = OutputMode::None;
+HANDLE Output = INVALID_HANDLE_VALUE;
+SMALL_RECT Window{};          // the visible part of the console buffer
+WORD StartAttribute = 0x07;  // given back at the end
+bool Cleared = true;
+bool Dirty = false;
+ULONGLONG LastPaint = 0;
+
+constexpr ULONGLONG kPaintInterval = 33;  // about 30 pictures a second
+
+int WindowColumns() { return std::min(kScreenColumns, Window.Right - Window.Left + 1); }
+int WindowRows() { return std::min(kScreenRows, Window.Bottom - Window.Top + 1); }
+
+void Paint() {
+  if (Cleared) {
+    // The model's rows across the whole visible width, as a DOS program's
+    // clear screen blanks them; what stands below them stays.
+    const DWORD width = static_cast<DWORD>(Window.Right - Window.Left + 1);
+    for (SHORT row = Window.Top; row < Window.Top + WindowRows(); ++row)
+      Calls.FillWithBlanks(Output, NormalAttribute, width, COORD{Window.Left, row});
+    Cleared = false;
+  }
+  const ScreenModel& screen = Screen();
+  static CHAR_INFO cells[kScreenRows][kScreenColumns];
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int column = 0; column < kScreenColumns; ++column) cells[row][column] = ConsoleCellOf(screen.Cells[row][column]);
+  SMALL_RECT region{Window.Left, Window.Top, static_cast<SHORT>(Window.Left + WindowColumns() - 1),
+                    static_cast<SHORT>(Window.Top + WindowRows() - 1)};
+  Calls.WriteOutput(Output, &cells[0][0], COORD{kScreenColumns, kScreenRows}, COORD{0, 0}, &region);
+  const int row = std::min(screen.CursorRow, WindowRows());
+  const int column = std::min(screen.CursorColumn, WindowColumns());
+  Calls.SetCursorPosition(Output, COORD{static_cast<SHORT>(Window.Left + column - 1), static_cast<SHORT>(Window.Top + row - 1)});
+  Dirty = false;
+  LastPaint = GetTickCount64();
+}
+
+// The row below the last one with something on it (from 1).
+int RowBelowText(const ScreenModel& screen) {
+  for (int row = kScreenRows; row >= 1; --row)
+    for (const ScreenCell& cell : screen.Cells[row - 1])
+      if (!IsBlankCell(cell)) return row + 1;
+  return 1;
+}
+
+void WriteAll(HANDLE handle, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD put = 0;
+    if (!WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr) || put == 0)
+      return;  // a closed pipe is no reason to fail the run
+    done += put;
+  }
+}
+
+void ScreenCleared() { Cleared = true; }
+
+void ScreenChanged() {
+  Dirty = true;
+  if (GetTickCount64() - LastPaint >= kPaintInterval) Paint();
+}
+
+constexpr ConsoleObserver kConsoleObserver{ScreenCleared, ScreenChanged};
+
+}  // namespace
+
+void SetConsoleBufferCalls(const ConsoleBufferCalls& calls) { Calls = calls; }
+void UseHostConsoleBuffer() { Calls = kHostCalls; }
+
+CHAR_INFO ConsoleCellOf(const ScreenCell& cell) {
+  CHAR_INFO out{};
+  const std::wstring glyph = WideFromUtf8(Cp437Glyph(cell.Character));
+  out.Char.UnicodeChar = glyph.empty() ? L' ' : glyph[0];
+  out.Attributes = cell.Attribute;
+  return out;
+}
+
+
+// A console shows colour text when it takes escape sequences (Windows 10
+// and later) and UTF-8; output to a file or a pipe is plain text.
+OutputKind StandardOutputKind() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (output == INVALID_HANDLE_VALUE || output == nullptr || !GetConsoleMode(output, &mode)) return OutputKind::Text;
+  if (!SetConsoleMode(output, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+    return OutputKind::Text;
+  SetConsoleOutputCP(CP_UTF8);
+  const std::string noColour = EnvironmentText("NO_COLOR");
+  return noColour.empty() ? OutputKind::ColourTerminal : OutputKind::Terminal;
+}
+
+void StartConsoleOutput() {
+  Output = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (Output == INVALID_HANDLE_VALUE || Output == nullptr || !Calls.GetScreenBufferInfo(Output, &info)) {
+    Mode = OutputMode::Transcript;
+    return;
+  }
+  Mode = OutputMode::Console;
+  SetConsoleObserver(&kConsoleObserver);
+  Window = info.srWindow;
+  StartAttribute = info.wAttributes;
+  Cleared = true;
+  LastPaint = GetTickCount64() - kPaintInterval;
+}
+
+void FlushConsole() {
+  if (Mode == OutputMode::Console && Dirty) Paint();
+}
+
+void FinishConsoleOutput() {
+  if (Mode == OutputMode::Console) {
+    Paint();
+    // The prompt comes back below the last line written.
+    const ScreenModel& screen = Screen();
+    const int below = RowBelowText(screen);
+    if (screen.CursorRow < below) {
+      const int row = std::min(below, Window.Bottom - Window.Top + 1);
+      Calls.SetCursorPosition(Output, COORD{Window.Left, static_cast<SHORT>(Window.Top + row - 1)});
+    }
+    Calls.SetTextAttribute(Output, StartAttribute);
+  } else if (Mode == OutputMode::Transcript) {
+    std::fflush(stdout);
+    WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), ScreenTranscript(Screen()));
+  }
+}
