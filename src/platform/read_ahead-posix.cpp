@@ -1,8 +1,8 @@
-// Read-ahead on a POSIX host: helper threads open each offered file without
-// blocking (a FIFO cannot hold them) and ask the kernel to read it into the
-// page cache (POSIX_FADV_WILLNEED). In mode Auto the first files are probed
-// with RWF_NOWAIT reads first: when all of them are cached, the run is warm
-// and the helpers switch themselves off.
+// Read-ahead on a POSIX host: helper threads open each offered regular file
+// without blocking and ask the kernel to read it into the page cache
+// (POSIX_FADV_WILLNEED). In mode Auto the first files are probed with
+// RWF_NOWAIT reads first: when all of them are cached, the run is warm and
+// the helpers switch themselves off.
 #include "platform/read_ahead.h"
 
 #include <fcntl.h>
@@ -59,6 +59,10 @@ bool IsCached(int fd, off_t offset) {
 }
 
 Fetch FetchFile(const std::string& path, bool probe) {
+  // Only a regular file is opened at all: opening a FIFO or a device can
+  // act on it (a writer waiting for its reader, a tape that rewinds).
+  struct stat found {};
+  if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return Fetch::Refused;
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Fetch::Refused;
   Fetch result = Fetch::Refused;
