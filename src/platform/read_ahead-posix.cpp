@@ -7,11 +7,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -50,12 +52,23 @@ std::atomic<bool> Active{false};
 
 enum class Fetch { Refused, Cached, Started };
 
-// Whether the byte at offset is in the page cache; false also where the
-// host cannot tell.
+// Whether the page holding the byte at offset is in the page cache: a read
+// that must not wait tells, or, where the host has no such read, mincore on
+// a mapping of that page.
 bool IsCached(int fd, off_t offset) {
   char byte;
   iovec into{&byte, 1};
-  return preadv2(fd, &into, 1, offset, RWF_NOWAIT) >= 0;
+  if (preadv2(fd, &into, 1, offset, RWF_NOWAIT) >= 0) return true;
+  if (errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) return false;
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return false;
+  const off_t page = offset - offset % pageSize;
+  void* const mapped = mmap(nullptr, static_cast<size_t>(pageSize), PROT_READ, MAP_SHARED, fd, page);
+  if (mapped == MAP_FAILED) return false;
+  unsigned char resident = 0;
+  const bool cached = mincore(mapped, static_cast<size_t>(pageSize), &resident) == 0 && (resident & 1) != 0;
+  munmap(mapped, static_cast<size_t>(pageSize));
+  return cached;
 }
 
 Fetch FetchFile(const std::string& path, bool probe) {
