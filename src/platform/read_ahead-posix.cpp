@@ -121,6 +121,22 @@ void Help() {
   }
 }
 
+// The helpers start with the first offer, so that a board of one list
+// starts none. They take no signal: those stay with the main thread, whose
+// system calls they interrupt.
+void StartHelpers(ReadAheadState& state) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    for (int i = 0; i < kHelpers; ++i) state.Helpers.emplace_back(Help);
+  } catch (const std::system_error&) {
+    // As many helpers as the host gave, or none.
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (state.Helpers.empty()) Active.store(false, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 void SetReadAheadMode(ReadAheadMode mode) { Mode = mode; }
@@ -138,18 +154,7 @@ void StartReadAhead() {
     state.SeenCold = false;
     state.Counts = ReadAheadCounts{};
   }
-  // The helpers take no signal: those stay with the main thread, whose
-  // system calls they interrupt.
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    for (int i = 0; i < kHelpers; ++i) state.Helpers.emplace_back(Help);
-  } catch (const std::system_error&) {
-    // As many helpers as the host gave, or none.
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  Active.store(!state.Helpers.empty(), std::memory_order_relaxed);
+  Active.store(true, std::memory_order_relaxed);
 }
 
 bool ReadAheadActive() { return Active.load(std::memory_order_relaxed); }
@@ -160,6 +165,7 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
     return;
   }
   ReadAheadState& state = State();
+  if (state.Helpers.empty()) StartHelpers(state);
   {
     std::lock_guard<std::mutex> hold(state.Lock);
     for (std::string& path : hostPaths) state.Offers.push_back(std::move(path));
@@ -176,7 +182,6 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
 void StopReadAhead() {
   Active.store(false, std::memory_order_relaxed);
   ReadAheadState& state = State();
-  if (state.Helpers.empty()) return;
   {
     std::lock_guard<std::mutex> hold(state.Lock);
     state.Stopping = true;

@@ -136,7 +136,9 @@ void ScanAreas() {
   uint64_t offered = 0;
   for (uint64_t areaIndex = 0; areaIndex < areaCount; ++areaIndex) {
     const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
-    if (ReadAheadActive()) OfferUpcomingLists(areaIndex, offered);
+    // The first list is read at once; the read-ahead starts with the ones
+    // after the second.
+    if (areaIndex > 0 && ReadAheadActive()) OfferUpcomingLists(areaIndex, offered);
     NoteAreaForExclusions(area.AreaName, area.AreaFileName);
     const bool excluded = IsExcluded(area.AreaFileName);
     // The list is opened even for an excluded area: a missing one ends the run.
