@@ -1,6 +1,8 @@
 /* The floor of kavro's area scan: the least work that reads the same lists.
- * It opens each area's .FA in FAREAS.DAT order, reads it whole into one
- * buffer kept across lists, closes it, and compares each record's download
+ * It opens each area's .FA in FAREAS.DAT order, reads it whole through one
+ * buffer kept across lists (a list larger than the buffer a buffer's worth
+ * at a time, so that the records are compared while they are in the
+ * processor's cache), closes it, and compares each record's download
  * counter with a threshold; an area named in EXCLUDE.KVR is opened and
  * closed unread, as the scan does. Stored paths are resolved the simplest
  * way that works for kavro-mkboard's boards: the drive letter is the given
@@ -28,7 +30,7 @@ enum {
   kDownloadsOffset = 38,
   kMaxExclusions = 1000,
   kPathCapacity = 4096,
-  kFirstBufferSize = 128 * 1024,
+  kBufferRecords = 1409,  /* 131,037 bytes, just below 128 KiB */
 };
 
 /* The counter that a record must pass, about where the tenth slot of a
@@ -89,9 +91,7 @@ int main(int argc, char** argv) {
   FILE* table = fopen(argv[1], "rb");
   if (table == NULL) Die("cannot open", argv[1]);
 
-  size_t capacity = kFirstBufferSize;
-  unsigned char* buffer = malloc(capacity);
-  if (buffer == NULL) Die("out of memory", "");
+  static unsigned char buffer[kBufferRecords * kFileRecordSize];
   unsigned char record[kFileAreaRecordSize];
   char directory[kFileAreaRecordSize];
   char name[kAreaFileNameCapacity + 1];
@@ -116,28 +116,23 @@ int main(int argc, char** argv) {
     }
     int fd = open(path, O_RDONLY);
     if (fd < 0) Die("cannot open", path);
-    size_t size = 0;
-    if (!excluded) {
-      for (;;) {
-        if (size == capacity) {
-          capacity *= 2;
-          buffer = realloc(buffer, capacity);
-          if (buffer == NULL) Die("out of memory", "");
-        }
-        ssize_t n = read(fd, buffer + size, capacity - size);
-        if (n < 0) Die("cannot read", path);
-        if (n == 0) break;
-        size += (size_t)n;
+    size_t size = 0; /* bytes in the buffer, a partial record at most at the start */
+    ssize_t n = 1;
+    while (!excluded && n > 0) {
+      n = read(fd, buffer + size, sizeof buffer - size);
+      if (n < 0) Die("cannot read", path);
+      size += (size_t)n;
+      size_t at = 0;
+      for (; at + kFileRecordSize <= size; at += kFileRecordSize) {
+        const unsigned downloads = buffer[at + kDownloadsOffset] | (unsigned)buffer[at + kDownloadsOffset + 1] << 8;
+        above += downloads > kThreshold;
       }
+      memmove(buffer, buffer + at, size - at);
+      size -= at;
     }
     close(fd);
-    for (size_t at = 0; at + kFileRecordSize <= size; at += kFileRecordSize) {
-      const unsigned downloads = buffer[at + kDownloadsOffset] | (unsigned)buffer[at + kDownloadsOffset + 1] << 8;
-      above += downloads > kThreshold;
-    }
   }
   fclose(table);
-  free(buffer);
   if (!print) printf("%llu\n", above);
   return 0;
 }
