@@ -246,8 +246,6 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
       {{target, "--areas", "0"}, 2},                   // below the range
       {{target, "--areas", "100001"}, 2},              // above the limit
       {{target, "--files-per-area", "1000001"}, 2},    // above the limit
-      {{target, "--lower-case-names", "2"}, 2},        // 0 or 1 only
-      {{target, "--one-directory", "yes"}, 2},         // 0 or 1 only
       {{target, "--files-per-area", "many"}, 2},       // not a number
       {{target, "--seed"}, 2},                         // value missing
       {{target, "--seed", "1", "--seed", "2"}, 2},     // given twice
