@@ -19,15 +19,18 @@
 
 #include <cerrno>
 #include <chrono>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The elapsed time differs from run to run.
+// The elapsed time differs from run to run: its figures become "N".
 std::string WithoutElapsedTime(const std::string& row) {
-  return std::regex_replace(row, std::regex("[0-9]+\\.[0-9][0-9] seconds"), "N seconds");
+  const std::string lead = "Elapsed Time... ";
+  const size_t start = row.find(lead);
+  const size_t end = row.find(" seconds.", start);
+  if (start == std::string::npos || end == std::string::npos) return row;
+  return row.substr(0, start + lead.size()) + "N" + row.substr(end);
 }
 
 // What the terminal must show at the end: the rows of the screen as the

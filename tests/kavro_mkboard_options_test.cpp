@@ -23,8 +23,8 @@ TEST(MakeBoardOptions, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Err, "");
   EXPECT_EQ(help.Out.rfind("Usage: kavro-mkboard [OPTION]... DIR\n", 0), 0u) << help.Out;
-  for (const char* part : {"--areas N", "--files-per-area M", "1 to 32768", "--seed S", "--force", "Exit status:",
-                           "man kavro-mkboard"})
+  for (const char* part : {"--areas N", "--files-per-area M", "1 to 100000", "--seed S", "--lower-case-names 1",
+                           "--one-directory 1", "--force", "Exit status:", "man kavro-mkboard"})
     EXPECT_NE(help.Out.find(part), std::string::npos) << part;
 
   const ProcessResult version = MakeBoard({"--version"});
@@ -73,9 +73,12 @@ TEST(MakeBoardOptions, BadCommandLinesSayWhatIsWrong) {
   };
   const Case kCases[] = {
       {{""}, "kavro-mkboard: the directory name is empty"},
-      {{target, "--files-per-area", "0"}, "kavro-mkboard: --files-per-area takes a number from 1 to 32768, not '0'"},
-      {{target, "--files-per-area=32769"}, "kavro-mkboard: --files-per-area takes a number from 1 to 32768, not '32769'"},
-      {{target, "--areas=-1"}, "kavro-mkboard: --areas takes a number from 1 to 32768, not '-1'"},
+      {{target, "--files-per-area", "0"}, "kavro-mkboard: --files-per-area takes a number from 1 to 1000000, not '0'"},
+      {{target, "--files-per-area=1000001"},
+       "kavro-mkboard: --files-per-area takes a number from 1 to 1000000, not '1000001'"},
+      {{target, "--areas=-1"}, "kavro-mkboard: --areas takes a number from 1 to 100000, not '-1'"},
+      {{target, "--lower-case-names", "2"}, "kavro-mkboard: --lower-case-names takes a number from 0 to 1, not '2'"},
+      {{target, "--one-directory=yes"}, "kavro-mkboard: --one-directory takes a number from 0 to 1, not 'yes'"},
       {{target, "--seed"}, "kavro-mkboard: --seed needs a number"},
       {{target, "--size\x1b[2J"}, "kavro-mkboard: unknown option '--size\\x1B[2J'"},
       {{target, "b2"}, "kavro-mkboard: more than one directory given: '" + target + "' and 'b2'"},

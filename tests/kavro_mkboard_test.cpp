@@ -22,6 +22,7 @@ struct ListedFile {
   std::string FileName;
   uint16_t Downloads = 0;
   std::string Description;  // its whole .FAD text
+  bool operator==(const ListedFile&) const = default;
 };
 
 /// One area's list, by its base name.
@@ -31,14 +32,28 @@ std::span<const uint8_t> BytesAt(const std::string& bytes, size_t offset, size_t
   return {reinterpret_cast<const uint8_t*>(bytes.data()) + offset, size};
 }
 
-// Every .FA under the board's file directory with its records decoded.
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// Every .FA on the board, its name on disk in either case, with its records
+// decoded; by its base name in upper case.
 BoardLists ReadLists(const std::string& board) {
   BoardLists lists;
-  for (const auto& entry : fs::recursive_directory_iterator(board + "/BBS/FILES")) {
-    if (entry.path().extension() != ".FA") continue;
+  for (const auto& entry : fs::recursive_directory_iterator(board)) {
+    const std::string extension = entry.path().extension().string();
+    if (Upper(extension) != ".FA") continue;
     const std::string list = ReadWholeFile(entry.path().string());
-    const std::string descriptions = ReadWholeFile(entry.path().string() + "D");
-    std::vector<ListedFile>& files = lists[entry.path().stem().string()];
+    const std::string descriptions = ReadWholeFile(entry.path().string() + (extension == ".FA" ? "D" : "d"));
+    std::vector<ListedFile>& files = lists[Upper(entry.path().stem().string())];
     for (size_t at = 0; at + kFileRecordSize <= list.size(); at += kFileRecordSize) {
       const FileRecord record = DecodeFileRecord(BytesAt(list, at, kFileRecordSize));
       const size_t offset = static_cast<size_t>(DescriptionOffset(record)) + kEntryNameSize;
@@ -59,6 +74,28 @@ std::vector<std::pair<std::string, unsigned>> TableRows(const std::string& bulle
 }
 
 ProcessResult MakeBoard(std::vector<std::string> arguments) { return RunProcess(ProcessRun("kavro-mkboard", std::move(arguments))); }
+
+// kavro's run on the board: its status and the bulletin's table rows.
+std::pair<int, std::vector<std::pair<std::string, unsigned>>> RankBoard(const std::string& board) {
+  ProcessRun run("kavro", {"TOPDL"}, board);
+  run.Environment = {{"KAVRO_DRIVE_C", board}};
+  const ProcessResult result = RunProcess(run);
+  std::string bulletin;
+  for (const auto& entry : fs::recursive_directory_iterator(board))
+    if (Upper(entry.path().filename().string()) == "TOPDL.ANS") bulletin = ReadWholeFile(entry.path().string());
+  return {result.Status, TableRows(bulletin)};
+}
+
+// The board's FAREAS.DAT records, its name on disk in either case.
+std::vector<FileAreaRecord> ReadAreaTable(const std::string& board) {
+  std::string table;
+  for (const char* name : {"/BBS/DATA/FAREAS.DAT", "/bbs/data/fareas.dat"})
+    if (fs::exists(board + name)) table = ReadWholeFile(board + name);
+  std::vector<FileAreaRecord> areas;
+  for (size_t at = 0; at + kFileAreaRecordSize <= table.size(); at += kFileAreaRecordSize)
+    areas.push_back(DecodeFileAreaRecord(BytesAt(table, at, kFileAreaRecordSize)));
+  return areas;
+}
 
 // Every file under the directory, by its relative path.
 std::map<std::string, std::string> FilesUnder(const std::string& directory) {
@@ -211,7 +248,8 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
       {{target, target + "2"}, 2},                     // two directories
       {{target, "--size", "3"}, 2},                    // unknown option
       {{target, "--areas", "0"}, 2},                   // below the range
-      {{target, "--areas", "32769"}, 2},               // above the 16-bit record numbers
+      {{target, "--areas", "100001"}, 2},              // above the limit
+      {{target, "--files-per-area", "1000001"}, 2},    // above the limit
       {{target, "--files-per-area", "many"}, 2},       // not a number
       {{target, "--seed"}, 2},                         // value missing
       {{target, "--seed", "1", "--seed", "2"}, 2},     // given twice
@@ -230,6 +268,88 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
     EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
     EXPECT_FALSE(fs::exists(target));
   }
+}
+
+// The names on disk and the directory layout change where the files are,
+// never what is in them: kavro finds the lists through the same stored paths
+// and ranks the same files.
+TEST(SampleBoard, NamesOnDiskAndLayoutMoveTheFilesOnly) {
+  const std::vector<std::string> size{"--areas", "9", "--files-per-area", "7"};
+  TemporaryDirectory plain;
+  std::vector<std::string> arguments = size;
+  arguments.insert(arguments.begin(), plain.Path);
+  ASSERT_EQ(MakeBoard(arguments).Status, 0);
+  const BoardLists plainLists = ReadLists(plain.Path);
+  const std::vector<FileAreaRecord> plainAreas = ReadAreaTable(plain.Path);
+  const auto plainRanking = RankBoard(plain.Path);
+  ASSERT_EQ(plainRanking.first, 0);
+  ASSERT_EQ(plainRanking.second.size(), 10u);
+
+  struct Case {
+    std::vector<std::string> Options;
+    bool LowerCase;
+    bool OneDirectory;
+  };
+  const Case cases[] = {
+      {{"--lower-case-names", "1"}, true, false},
+      {{"--one-directory=1"}, false, true},
+      {{"--lower-case-names=1", "--one-directory", "1"}, true, true},
+      {{"--lower-case-names=0", "--one-directory", "0"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Options));
+    TemporaryDirectory board;
+    arguments = size;
+    arguments.insert(arguments.begin(), board.Path);
+    arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+    ASSERT_EQ(MakeBoard(arguments).Status, 0);
+
+    for (const auto& entry : fs::recursive_directory_iterator(board.Path)) {
+      const std::string relative = fs::relative(entry.path(), board.Path).string();
+      EXPECT_EQ(relative, c.LowerCase ? Lower(relative) : Upper(relative));
+      if (Upper(entry.path().extension().string()).starts_with(".FA")) {
+        const std::string directory = Upper(entry.path().parent_path().filename().string());
+        EXPECT_EQ(directory, c.OneDirectory ? "FILES" : Upper(entry.path().stem().string())) << relative;
+      }
+    }
+    EXPECT_EQ(ReadLists(board.Path), plainLists);
+    const std::vector<FileAreaRecord> areas = ReadAreaTable(board.Path);
+    ASSERT_EQ(areas.size(), plainAreas.size());
+    for (size_t i = 0; i < areas.size(); ++i) {
+      EXPECT_EQ(areas[i].AreaName, plainAreas[i].AreaName);
+      EXPECT_EQ(areas[i].AreaFileName, plainAreas[i].AreaFileName);
+      if (c.OneDirectory) {
+        EXPECT_EQ(Upper(areas[i].AreaDirPath), "C:\\BBS\\FILES\\");
+      } else {
+        EXPECT_EQ(areas[i].AreaDirPath, plainAreas[i].AreaDirPath);
+      }
+    }
+    EXPECT_EQ(RankBoard(board.Path), plainRanking);
+  }
+}
+
+// Beyond the BBS's 16-bit record numbers, for measuring: every area and every
+// file keeps a name of its own.
+TEST(SampleBoard, BoardsBeyondTheRecordNumbersKeepNamesApart) {
+  TemporaryDirectory manyAreas, manyFiles;
+  ASSERT_EQ(MakeBoard({manyAreas.Path, "--areas", "32770", "--files-per-area", "1", "--one-directory", "1"}).Status, 0);
+  const std::vector<FileAreaRecord> areas = ReadAreaTable(manyAreas.Path);
+  ASSERT_EQ(areas.size(), 32770u);
+  std::set<std::string> areaNames;
+  for (const FileAreaRecord& area : areas) areaNames.insert(area.AreaFileName);
+  EXPECT_EQ(areaNames.size(), areas.size());
+  const BoardLists lists = ReadLists(manyAreas.Path);
+  EXPECT_EQ(lists.size(), areas.size());
+
+  ASSERT_EQ(MakeBoard({manyFiles.Path, "--areas", "1", "--files-per-area", "40000"}).Status, 0);
+  const BoardLists one = ReadLists(manyFiles.Path);
+  ASSERT_EQ(one.size(), 1u);
+  const std::vector<ListedFile>& files = one.begin()->second;
+  ASSERT_EQ(files.size(), 40000u);
+  std::set<std::string> fileNames;
+  for (const ListedFile& file : files) fileNames.insert(file.FileName);
+  EXPECT_EQ(fileNames.size(), files.size());
+  EXPECT_TRUE(std::regex_match(files.back().FileName, std::regex("[A-Z0-9]{1,8}\\.[A-Z0-9]{3}"))) << files.back().FileName;
 }
 
 }  // namespace

@@ -27,7 +27,26 @@ uint8_t ApplyPipeCode(uint8_t attribute, int code) {
   return static_cast<uint8_t>((attribute & 0x0F) | background << 4 | blink);
 }
 
-void ShowOnConsole(void*, uint8_t character, uint8_t) { WriteChar(character); }
+// Characters shown in one attribute, written to the console together.
+struct ConsoleRun {
+  char Characters[64];
+  size_t Size = 0;
+  uint8_t Attribute = 0;
+};
+
+void FlushRun(ConsoleRun& run) {
+  if (run.Size == 0) return;
+  CurrentAttribute = run.Attribute;
+  WriteText(std::string_view(run.Characters, run.Size));
+  run.Size = 0;
+}
+
+void ShowOnConsole(void* context, uint8_t character, uint8_t attribute) {
+  ConsoleRun& run = *static_cast<ConsoleRun*>(context);
+  if (run.Size == sizeof run.Characters || (run.Size > 0 && attribute != run.Attribute)) FlushRun(run);
+  run.Attribute = attribute;
+  run.Characters[run.Size++] = static_cast<char>(character);
+}
 
 }  // namespace
 
@@ -78,5 +97,9 @@ void InterpretColourCodes(std::string_view text, uint8_t& attribute,
 }
 
 void WriteColourCoded(std::string_view text) {
-  InterpretColourCodes(text, CurrentAttribute, ShowOnConsole, nullptr);
+  uint8_t attribute = CurrentAttribute;
+  ConsoleRun run;
+  InterpretColourCodes(text, attribute, ShowOnConsole, &run);
+  FlushRun(run);
+  CurrentAttribute = attribute;
 }

@@ -18,6 +18,7 @@ void InterpretColourCodes(std::string_view text, uint8_t& attribute,
 /// (0 to 31); -1 otherwise.
 int PipeCodeNumber(char first, char second);
 
-/// Writes the text at the cursor with WriteChar, its codes acting on
-/// CurrentAttribute, which is not restored afterwards.
+/// Writes the text at the cursor as WriteChar would, character by
+/// character, its codes acting on CurrentAttribute, which is not restored
+/// afterwards (the characters of one attribute go out together).
 void WriteColourCoded(std::string_view text);

@@ -82,16 +82,31 @@ void BuildList(const std::vector<std::string>& names) {
   std::sort(Stems.begin(), Stems.end());
 }
 
-void KeepCharacter(void* text, uint8_t character, uint8_t) {
-  static_cast<std::string*>(text)->push_back(static_cast<char>(character));
+// The first 8 characters of a title as the screen shows it (its colour
+// codes acted upon, not shown), without the blanks and tabs around it,
+// gathered without building the whole title.
+struct TitleStart {
+  std::array<char, kExclusionEntryCapacity> Characters{};
+  size_t Size = 0;
+  bool MoreAfter = false;  // a character other than a blank follows them
+};
+
+void GatherTitleStart(void* context, uint8_t character, uint8_t) {
+  TitleStart& start = *static_cast<TitleStart*>(context);
+  const char c = static_cast<char>(character);
+  if (start.Size == 0 && IsBlank(c)) return;
+  if (start.Size < start.Characters.size())
+    start.Characters[start.Size++] = FoldedChar(c);
+  else if (!IsBlank(c))
+    start.MoreAfter = true;
 }
 
-// The title as the screen shows it: its colour codes acted upon, not shown.
-std::string ShownTitle(std::string_view areaName) {
-  std::string title;
+// The title's entry, folded: what a line naming the area by its title gives.
+std::string_view TitleEntry(std::string_view areaName, TitleStart& start) {
   uint8_t attribute = 0;
-  InterpretColourCodes(areaName, attribute, KeepCharacter, &title);
-  return title;
+  InterpretColourCodes(areaName, attribute, GatherTitleStart, &start);
+  std::string_view entry(start.Characters.data(), start.Size);
+  return start.MoreAfter ? entry : Trimmed(entry);
 }
 
 std::string UnmatchedWarning(const ExclusionKey& key) {
@@ -144,15 +159,15 @@ bool IsExcluded(std::string_view areaFileName) {
 
 void NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName) {
   if (Keys.empty()) return;
-  const std::string fileName = Folded(areaFileName);
+  const std::string fileName = Folded(areaFileName.substr(0, kExclusionEntryCapacity));
   if (ExclusionKey* key = FindKey(fileName)) key->Named = true;
   // An entry written as the list's file name, "CDROM.FA".
   for (auto at = std::lower_bound(Stems.begin(), Stems.end(), std::make_pair(fileName, size_t{0}));
        at != Stems.end() && at->first == fileName; ++at)
     if (Keys[at->second].Meant.empty()) Keys[at->second].Meant = std::string(areaFileName);
   // An entry written as the area's title, "Games and fun".
-  const std::string shown = ShownTitle(areaName);
-  const std::string title = Folded(Trimmed(shown).substr(0, kExclusionEntryCapacity));
+  TitleStart start;
+  const std::string_view title = TitleEntry(areaName, start);
   ExclusionKey* key = title.empty() ? nullptr : FindKey(title);
   if (key != nullptr && key->Meant.empty() && key->Written.find('.') == std::string::npos) {
     key->Meant = std::string(areaFileName);

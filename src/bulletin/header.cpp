@@ -9,8 +9,11 @@ namespace {
 
 constexpr uint32_t kDrawRange = 21;
 // A clock reading that stays the same this long is taken as a clock that
-// does not move (a frozen virtual machine, a time-faking library).
+// does not move (a frozen virtual machine, a time-faking library). So is
+// one that stays the same over this many waits, for a library that stops
+// the monotonic clock as well.
 constexpr int64_t kFrozenClockMilliseconds = 2000;
+constexpr int kFrozenClockWaits = 5000;
 
 bool IsPanel(uint32_t draw) { return draw >= kFirstPanel && draw <= kLastPanel; }
 
@@ -29,8 +32,8 @@ int ChoosePanel() {
       flushed = true;
     }
     const int64_t waitStart = ReadMonotonicMilliseconds();
-    while (ClockSeed() == seed) {
-      if (ReadMonotonicMilliseconds() - waitStart >= kFrozenClockMilliseconds) {
+    for (int waits = 0; ClockSeed() == seed; ++waits) {
+      if (ReadMonotonicMilliseconds() - waitStart >= kFrozenClockMilliseconds || waits >= kFrozenClockWaits) {
         // The generator goes on from where it stands, without the clock.
         uint32_t next;
         do next = RandomBelow(kDrawRange);

@@ -28,11 +28,15 @@ void FakeWait() {
   ++ReadingIndex;
 }
 
-// A clock whose time of day never moves while 100 ms pass at every wait.
+// A clock whose time of day never moves while 100 ms pass at every wait;
+// and one whose monotonic clock stands still too.
 void FrozenWait() {
   ++Waits;
   MonotonicNow += 100;
   if (Waits > 1000) throw std::runtime_error("still waiting for a frozen clock");
+}
+void AllFrozenWait() {
+  if (++Waits > 100000) throw std::runtime_error("still waiting for a frozen clock");
 }
 
 class PanelChoice : public ::testing::Test {
@@ -114,6 +118,16 @@ TEST_F(PanelChoice, AFrozenClockEndsTheWaitAfterTwoSeconds) {
     EXPECT_GE(MonotonicNow, 2000);
     EXPECT_LE(MonotonicNow, 2100);
   }
+}
+
+TEST_F(PanelChoice, AClockFrozenWithItsMonotonicPartEndsTheWaitToo) {
+  UseReadings({kDraws18});
+  SetClockSource({FakeTimeOfDay, FakeMilliseconds, AllFrozenWait, FakeMonotonic});
+  const int panel = ChoosePanel();
+  EXPECT_GE(panel, 3);
+  EXPECT_LE(panel, 17);
+  EXPECT_EQ(MonotonicNow, 0);
+  EXPECT_LE(Waits, 5000);
 }
 
 std::string JoinedLines(const std::vector<std::string>& lines) {

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/terminal.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -35,12 +36,18 @@ long long NowMilliseconds() {
 }
 
 // An interrupted write is tried again: the signal is honoured at the next
-// console output. The first failure is kept and nothing more is tried.
+// console output; so is one that would block. The first failure is kept
+// and nothing more is tried.
 void WriteAll(std::string_view bytes) {
   size_t done = 0;
   while (OutputError == 0 && done < bytes.size()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {  // an output another program made non-blocking
+      pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
     if (n <= 0) {
       OutputError = n < 0 ? errno : EIO;
       return;

@@ -78,6 +78,45 @@ TEST_F(RecordFiles, ReadsRecordsBlocksAndCountsWholeRecordsOnly) {
   EXPECT_EQ(ReadBlockCounted(bytesFile, block, 13), 0u);     // ...and reads nothing
 }
 
+TEST_F(RecordFiles, ViewsOfManyRecordsAndPeeksAhead) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += std::string(93, static_cast<char>(i % 251));  // more than a buffer
+  bytes += std::string(50, 'p');
+  WriteWholeFile(Here("LIST.FA"), bytes);
+  RecordFile file;
+  OpenRecordFile(file, "LIST.FA", 93);
+
+  // A peek moves nothing and reads ahead of the position.
+  const auto peeked = PeekRecords(file, 5);
+  ASSERT_EQ(peeked.size(), 5u * 93);
+  EXPECT_EQ(peeked[4 * 93], 4);
+  EXPECT_EQ(ReadRecords(file, 2).size(), 2u * 93);
+  // Whole records only, as many as asked or as the buffer holds, never
+  // fewer than one; in order, none twice.
+  size_t seen = 2;
+  while (seen < 3000) {
+    const auto view = ReadRecords(file, 3000);
+    ASSERT_FALSE(view.empty());
+    ASSERT_EQ(view.size() % 93, 0u);
+    ASSERT_EQ(view[0], seen % 251) << seen;
+    seen += view.size() / 93;
+  }
+  EXPECT_EQ(seen, 3000u);
+  EXPECT_TRUE(PeekRecords(file, 5).empty());  // the partial record is no record
+  EXPECT_EQ(FailureCode([&] { ReadRecords(file, 1); }), kDiskReadError);
+  ClearPendingFailure();
+
+  // A file cut after its open: the peek sees what is there and never fails;
+  // the read meets the short file.
+  OpenRecordFile(file, "LIST.FA", 93);
+  fs::resize_file(Here("LIST.FA"), 93 * 3);
+  EXPECT_EQ(PeekRecords(file, 10).size(), 3u * 93);
+  EXPECT_EQ(ReadRecords(file, 10).size(), 3u * 93);
+  EXPECT_TRUE(PeekRecords(file, 10).empty());
+  EXPECT_EQ(FailureCode([&] { ReadRecords(file, 10); }), kDiskReadError);
+  ClearPendingFailure();
+}
+
 TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
   fs::create_directory(Here("ADIR"));
   WriteWholeFile(Here("locked"), "x");
@@ -101,6 +140,20 @@ TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
 }
 
 using TextFiles = InDirectory;
+
+TEST_F(TextFiles, AnyLineEndsAtCrAtLfOrAtCrLf) {
+  WriteWholeFile(Here("T.TXT"), std::string("ONE\nTWO-LONGER\r\nTHREE\rX\n\nY\x1A" "AFTER"));
+  TextFile file;
+  ASSERT_TRUE(TryOpenText(file, "T.TXT"));
+  EXPECT_EQ(ReadAnyLine(file, 8), "ONE");
+  EXPECT_EQ(ReadAnyLine(file, 8), "TWO-LONG");
+  EXPECT_EQ(ReadAnyLine(file, 8), "THREE");
+  EXPECT_EQ(ReadAnyLine(file, 8), "X");
+  EXPECT_EQ(ReadAnyLine(file, 8), "");
+  EXPECT_EQ(ReadAnyLine(file, 8), "Y");
+  EXPECT_TRUE(AtEndOfText(file));
+  CloseText(file);
+}
 
 TEST_F(TextFiles, LinesEndAtCarriageReturnAndTheTextAtCtrlZ) {
   WriteWholeFile(Here("T.TXT"), std::string("ONE\r\nTWO-LONGER\rTHREE\nX\r\x1A" "AFTER"));

@@ -1,17 +1,19 @@
-// Read-ahead on a POSIX host: helper threads open each offered file without
-// blocking (a FIFO cannot hold them) and ask the kernel to read it into the
-// page cache (POSIX_FADV_WILLNEED). In mode Auto the first files are probed
-// with RWF_NOWAIT reads first: when all of them are cached, the run is warm
-// and the helpers switch themselves off.
+// Read-ahead on a POSIX host: helper threads open each offered regular file
+// without blocking and ask the kernel to read it into the page cache
+// (POSIX_FADV_WILLNEED). In mode Auto the first files are probed with
+// RWF_NOWAIT reads first: when all of them are cached, the run is warm and
+// the helpers switch themselves off.
 #include "platform/read_ahead.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -50,15 +52,30 @@ std::atomic<bool> Active{false};
 
 enum class Fetch { Refused, Cached, Started };
 
-// Whether the byte at offset is in the page cache; false also where the
-// host cannot tell.
+// Whether the page holding the byte at offset is in the page cache: a read
+// that must not wait tells, or, where the host has no such read, mincore on
+// a mapping of that page.
 bool IsCached(int fd, off_t offset) {
   char byte;
   iovec into{&byte, 1};
-  return preadv2(fd, &into, 1, offset, RWF_NOWAIT) >= 0;
+  if (preadv2(fd, &into, 1, offset, RWF_NOWAIT) >= 0) return true;
+  if (errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) return false;
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return false;
+  const off_t page = offset - offset % pageSize;
+  void* const mapped = mmap(nullptr, static_cast<size_t>(pageSize), PROT_READ, MAP_SHARED, fd, page);
+  if (mapped == MAP_FAILED) return false;
+  unsigned char resident = 0;
+  const bool cached = mincore(mapped, static_cast<size_t>(pageSize), &resident) == 0 && (resident & 1) != 0;
+  munmap(mapped, static_cast<size_t>(pageSize));
+  return cached;
 }
 
 Fetch FetchFile(const std::string& path, bool probe) {
+  // Only a regular file is opened at all: opening a FIFO or a device can
+  // act on it (a writer waiting for its reader, a tape that rewinds).
+  struct stat found {};
+  if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return Fetch::Refused;
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Fetch::Refused;
   Fetch result = Fetch::Refused;
@@ -104,6 +121,22 @@ void Help() {
   }
 }
 
+// The helpers start with the first offer, so that a board of one list
+// starts none. They take no signal: those stay with the main thread, whose
+// system calls they interrupt.
+void StartHelpers(ReadAheadState& state) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    for (int i = 0; i < kHelpers; ++i) state.Helpers.emplace_back(Help);
+  } catch (const std::system_error&) {
+    // As many helpers as the host gave, or none.
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (state.Helpers.empty()) Active.store(false, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 void SetReadAheadMode(ReadAheadMode mode) { Mode = mode; }
@@ -121,18 +154,7 @@ void StartReadAhead() {
     state.SeenCold = false;
     state.Counts = ReadAheadCounts{};
   }
-  // The helpers take no signal: those stay with the main thread, whose
-  // system calls they interrupt.
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    for (int i = 0; i < kHelpers; ++i) state.Helpers.emplace_back(Help);
-  } catch (const std::system_error&) {
-    // As many helpers as the host gave, or none.
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  Active.store(!state.Helpers.empty(), std::memory_order_relaxed);
+  Active.store(true, std::memory_order_relaxed);
 }
 
 bool ReadAheadActive() { return Active.load(std::memory_order_relaxed); }
@@ -143,6 +165,7 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
     return;
   }
   ReadAheadState& state = State();
+  if (state.Helpers.empty()) StartHelpers(state);
   {
     std::lock_guard<std::mutex> hold(state.Lock);
     for (std::string& path : hostPaths) state.Offers.push_back(std::move(path));
@@ -159,7 +182,6 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
 void StopReadAhead() {
   Active.store(false, std::memory_order_relaxed);
   ReadAheadState& state = State();
-  if (state.Helpers.empty()) return;
   {
     std::lock_guard<std::mutex> hold(state.Lock);
     state.Stopping = true;

@@ -17,7 +17,8 @@ enum class ReadAheadMode { Off, Auto, Always };
 
 /// The mode of the following StartReadAhead calls (Auto at program start).
 void SetReadAheadMode(ReadAheadMode mode);
-/// Starts the helpers (nothing in mode Off or where the host has none).
+/// Starts a read-ahead (nothing in mode Off); its helpers start with the
+/// first offer, where the host has any.
 void StartReadAhead();
 /// True while offering files is of use; a cheap test for each file.
 bool ReadAheadActive();

@@ -29,18 +29,49 @@ constexpr int kProgressColour = 9;
 
 constexpr std::string_view kProgressBlanks = "                                                     ";
 static_assert(kProgressBlanks.size() == kProgressWidth);
+constexpr std::string_view kReadingText = "Reading... ";
 
-// Row 5 shows the area being read; the blanking clears a longer name left
-// by an earlier area.
+// Writes blanks in the attribute from the cursor on row 5 up to the last
+// cell before column 55 that is not such a blank already.
+void BlankRestOfProgressRow(uint8_t attribute) {
+  const int from = Screen().CursorColumn;
+  int to = from - 1;
+  for (int column = from; column < kProgressColumn + kProgressWidth; ++column) {
+    const ScreenCell& cell = Screen().Cells[kProgressRow - 1][column - 1];
+    if (cell.Character != ' ' || cell.Attribute != attribute) to = column;
+  }
+  if (to < from) return;
+  const uint8_t textAttribute = CurrentAttribute;
+  CurrentAttribute = attribute;
+  WriteText(kProgressBlanks.substr(0, static_cast<size_t>(to - from + 1)));
+  CurrentAttribute = textAttribute;
+  MoveCursor(from, kProgressRow);
+}
+
+}  // namespace
+
 void ShowReadingLine(std::string_view areaName) {
-  MoveCursor(kProgressColumn, kProgressRow);
-  WriteText(kProgressBlanks);
+  const uint8_t blankAttribute = CurrentAttribute;
+  // A name that moves the cursor by itself (bytes 7, 8, 10, 13) is drawn
+  // over the 53 blanks. Any other covers the row from column 2 on, within
+  // the row (a name has at most 40 characters): the blanks then go only
+  // where it ends short of column 55 and a cell is not blank already, which
+  // leaves the same screen.
+  const bool movesCursor = areaName.find_first_of("\a\b\n\r") != std::string_view::npos;
+  if (movesCursor) {
+    MoveCursor(kProgressColumn, kProgressRow);
+    WriteText(kProgressBlanks);
+  }
   MoveCursor(kProgressColumn, kProgressRow);
   SetForeground(kProgressColour);
-  WriteText("Reading... ");
+  WriteText(kReadingText);
   WriteColourCoded(areaName);
   SetForeground(kProgressColour);
+  if (!movesCursor && Screen().CursorRow == kProgressRow && Screen().CursorColumn > kProgressColumn)
+    BlankRestOfProgressRow(blankAttribute);
 }
+
+namespace {
 
 // At most this many lists are told to end in a partial record, one a line.
 constexpr int kMaxPartialListWarnings = 20;
@@ -105,7 +136,9 @@ void ScanAreas() {
   uint64_t offered = 0;
   for (uint64_t areaIndex = 0; areaIndex < areaCount; ++areaIndex) {
     const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
-    if (ReadAheadActive()) OfferUpcomingLists(areaIndex, offered);
+    // The first list is read at once; the read-ahead starts with the ones
+    // after the second.
+    if (areaIndex > 0 && ReadAheadActive()) OfferUpcomingLists(areaIndex, offered);
     NoteAreaForExclusions(area.AreaName, area.AreaFileName);
     const bool excluded = IsExcluded(area.AreaFileName);
     // The list is opened even for an excluded area: a missing one ends the run.

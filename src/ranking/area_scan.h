@@ -3,6 +3,12 @@
 
 #include "platform/files.h"
 
+#include <string_view>
+
+/// Row 5: "Reading... " and the area's name, its colour codes acted upon,
+/// over the row's first 53 columns from column 2 made blank first.
+void ShowReadingLine(std::string_view areaName);
+
 /// FAREAS.DAT, opened by ScanAreas and closed by ReadDescriptions.
 extern RecordFile AreaTable;
 

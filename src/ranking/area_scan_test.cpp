@@ -3,6 +3,7 @@
 #include "bbsfiles/exclusion.h"
 #include "bbsfiles/records.h"
 #include "bbsfiles/board_writer.h"
+#include "bbsfiles/colour_codes.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "ranking/description_lookup.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,52 @@ class ScanTest : public ::testing::Test {
 
   TemporaryDirectory Directory;
 };
+
+// The progress line drawn the plain way: 53 blanks, then the text, each
+// character of the name on its own.
+void DrawReadingLineInFull(std::string_view areaName) {
+  MoveCursor(2, 5);
+  WriteText(std::string(53, ' '));
+  MoveCursor(2, 5);
+  SetForeground(9);
+  WriteText("Reading... ");
+  InterpretColourCodes(areaName, CurrentAttribute, [](void*, uint8_t c, uint8_t) { WriteChar(c); }, nullptr);
+  SetForeground(9);
+}
+
+bool SameScreen(const ScreenModel& a, const ScreenModel& b) {
+  return std::memcmp(a.Cells, b.Cells, sizeof a.Cells) == 0 && a.CursorColumn == b.CursorColumn &&
+         a.CursorRow == b.CursorRow;
+}
+
+TEST(ReadingLine, LeavesTheScreenOfTheLineDrawnInFull) {
+  const std::vector<std::vector<std::string>> sequences = {
+      {"A long area name that fills forty chars", "Short", "", "Mid-length name"},
+      {"|17Blue ground|07 and more text here", "x", "|20|14On red", "plain"},
+      {"`1FBright on blue with a hex code", "`07", "|08dark|15white|03cyan"},
+      {"Back\bspace", "Car\rriage", "Line\nfeed", "Bell\a!", "after them"},
+      {std::string(40, 'W'), std::string(39, 'V'), "|05" + std::string(37, 'U')},
+      {"|", "|1", "`", "`0", "tail|0"},
+      {"A much longer name than the next one", "|17Blue", "An even longer name than the one before", "|20"},
+  };
+  for (const auto& names : sequences) {
+    ScreenModel full;
+    uint8_t fullAttribute;
+    for (int pass = 0; pass < 2; ++pass) {
+      InitConsoleModel();
+      WriteText("row one of the banner");
+      SetBackground(3);
+      for (const std::string& name : names) pass == 0 ? DrawReadingLineInFull(name) : ShowReadingLine(name);
+      if (pass == 0) {
+        full = Screen();
+        fullAttribute = CurrentAttribute;
+      } else {
+        EXPECT_TRUE(SameScreen(Screen(), full)) << names.front();
+        EXPECT_EQ(CurrentAttribute, fullAttribute) << names.front();
+      }
+    }
+  }
+}
 
 TEST_F(ScanTest, AreasInFileOrderWithTheirNumbers) {
   Prepare(BoardOf({Area("First", "ONE", {File("a1", 5), File("a2", 3)}), Area("Empty", "TWO"),

@@ -69,6 +69,9 @@ TEST(DecimalNumber, TakesDigitsUpToTheLimit) {
   for (const char* bad : {"", "11", "-1", "+1", " 1", "1 ", "1e3", "0x1"}) EXPECT_EQ(DecimalNumber(bad, 10), std::nullopt) << bad;
   EXPECT_EQ(DecimalNumber("18446744073709551616", UINT64_MAX), std::nullopt);
   EXPECT_EQ(DecimalNumber("99999999999999999999999", UINT64_MAX), std::nullopt);
+  // A digit above a limit below 9.
+  EXPECT_EQ(DecimalNumber("1", 1), 1u);
+  for (const char* bad : {"2", "9", "10"}) EXPECT_EQ(DecimalNumber(bad, 1), std::nullopt) << bad;
 }
 
 TEST(VersionText, NamesTheProgramAndItsVersionThenTheLicence) {

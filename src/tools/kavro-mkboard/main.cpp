@@ -24,13 +24,18 @@ constexpr const char kUsage[] =
     "lines to type next. Nothing is read, not even the environment.\n"
     "\n"
     "Options:\n"
-    "  --areas N           file areas, 1 to 32768 (default 12)\n"
-    "  --files-per-area M  files in each area that has any, 1 to 32768 (default 30)\n"
-    "  --seed S            the generator's seed (default 1); the same options give\n"
-    "                      the same bytes\n"
-    "  --force             write into a DIR that is not empty, over the board's files\n"
-    "  -h, --help          show this text and end\n"
-    "  --version           show the version and end\n"
+    "  --areas N             file areas, 1 to 100000 (default 12)\n"
+    "  --files-per-area M    files in each area that has any, 1 to 1000000 (default 30)\n"
+    "  --seed S              the generator's seed (default 1); the same options give\n"
+    "                        the same bytes\n"
+    "  --lower-case-names 1  every file and directory name on disk in lower case, as\n"
+    "                        copied from a FAT drive (the stored paths stay as they are)\n"
+    "  --one-directory 1     all areas' lists in the one file directory C:\\BBS\\FILES\\\n"
+    "  --force               write into a DIR that is not empty, over the board's files\n"
+    "  -h, --help            show this text and end\n"
+    "  --version             show the version and end\n"
+    "Boards of more than 32768 areas or files per area go beyond the BBS's record\n"
+    "numbers; they are there for measuring.\n"
     "\n"
     "Exit status:\n"
     "  0  the board was written\n"
@@ -65,6 +70,8 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
       {"--areas", 1, kMaxSampleAreas, request.Options.AreaCount, false},
       {"--files-per-area", 1, kMaxSampleFilesPerArea, request.Options.FilesPerArea, false},
       {"--seed", 0, UINT64_MAX, request.Options.Seed, false},
+      {"--lower-case-names", 0, 1, request.Options.LowerCaseNames, false},
+      {"--one-directory", 0, 1, request.Options.OneDirectory, false},
   };
   bool haveDirectory = false;
   OptionScanner scanner(argc, argv);
@@ -106,6 +113,8 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
   request.Options.AreaCount = static_cast<uint32_t>(numbers[0].Value);
   request.Options.FilesPerArea = static_cast<uint32_t>(numbers[1].Value);
   request.Options.Seed = numbers[2].Value;
+  request.Options.LowerCaseNames = numbers[3].Value != 0;
+  request.Options.OneDirectory = numbers[4].Value != 0;
   return {};
 }
 

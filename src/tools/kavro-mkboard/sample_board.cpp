@@ -1,16 +1,24 @@
 #include "sample_board.h"
 
 #include "bbsfiles/board_writer.h"
+#include "bbsfiles/exclusion.h"
+#include "bbsfiles/paths.h"
 #include "sample_random.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <numeric>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 /// What an area holds.
 enum class AreaKind { Files, Empty, Excluded };
@@ -153,8 +161,14 @@ constexpr uint16_t kHitCounts[] = {51234, 40960, 40960, 33333, 32768, 32767};
 // The excluded area's counts are the board's highest: ranked, they would
 // take the top places.
 constexpr uint16_t kExcludedHitCounts[] = {65535, 60001, 58000};
-// The generator part numbers: areas use 0 up to kMaxSampleAreas - 1.
-constexpr uint64_t kHitsPart = kMaxSampleAreas;
+// The generator part numbers: the hits take the one after the areas of a
+// board of at most 32,768 areas, further areas the ones after it, so that
+// such boards keep the bytes they had before larger ones could be made.
+constexpr uint64_t kHitsPart = 32768;
+uint64_t AreaPart(uint32_t index) { return index < kHitsPart ? index : uint64_t{index} + 1; }
+
+// A list is written in stretches of about this many bytes.
+constexpr size_t kStretchBytes = 256 * 1024;
 
 // An AreaFileName has at most 8 characters.
 constexpr size_t kAreaFileNameLimit = 8;
@@ -183,8 +197,9 @@ std::string Lower(std::string text) {
 }
 
 // The topic's names for its round (0 for the first): later rounds carry the
-// round's number.
-BoardArea AreaOf(const AreaTopic& topic, uint32_t round, bool lowerCasePath) {
+// round's number. Its lists go into a directory of its own, or with all the
+// others into the file directory.
+BoardArea AreaOf(const AreaTopic& topic, uint32_t round, bool lowerCasePath, bool oneDirectory) {
   const std::string number = round == 0 ? "" : std::to_string(round + 1);
   std::string stem = topic.FileName;
   stem.resize(std::min(stem.size(), kAreaFileNameLimit - number.size()));
@@ -192,11 +207,9 @@ BoardArea AreaOf(const AreaTopic& topic, uint32_t round, bool lowerCasePath) {
   area.AreaFileName = stem + number;
   area.AreaName = std::string(topic.Name) + (round == 0 ? "" : " |08#" + number);
   // One area keeps the lower-case path of a board copied from DOS.
-  const std::string stored = std::string("C:\\BBS\\FILES\\") + area.AreaFileName + "\\";
+  const std::string stored = std::string("C:\\BBS\\FILES\\") + (oneDirectory ? "" : area.AreaFileName + "\\");
   area.AreaDirPath = lowerCasePath ? stored.substr(0, 2) + Lower(stored.substr(2)) : stored;
-  area.HostDirectory = "BBS/FILES/" + area.AreaFileName;
-  area.WriteList = false;
-  area.WriteDescriptions = false;
+  area.HostDirectory = oneDirectory ? "BBS/FILES" : "BBS/FILES/" + area.AreaFileName;
   return area;
 }
 
@@ -248,17 +261,19 @@ std::vector<AreaPlan> PlanAreas(const SampleBoardOptions& options) {
     switch (plan.Kind) {
       case AreaKind::Files: {
         const uint32_t round = filesAreas / static_cast<uint32_t>(std::size(kFileTopics));
-        plan.Area = AreaOf(kFileTopics[filesAreas % std::size(kFileTopics)], round, filesAreas == 1);
+        plan.Area = AreaOf(kFileTopics[filesAreas % std::size(kFileTopics)], round, filesAreas == 1,
+                           options.OneDirectory);
         ++filesAreas;
         break;
       }
       case AreaKind::Empty:
         plan.Area = AreaOf(kEmptyTopics[emptyAreas % std::size(kEmptyTopics)],
-                           emptyAreas / static_cast<uint32_t>(std::size(kEmptyTopics)), false);
+                           emptyAreas / static_cast<uint32_t>(std::size(kEmptyTopics)), false,
+                           options.OneDirectory);
         ++emptyAreas;
         break;
       case AreaKind::Excluded:
-        plan.Area = AreaOf(kExcludedTopic, 0, false);
+        plan.Area = AreaOf(kExcludedTopic, 0, false, options.OneDirectory);
         break;
     }
     plan.FirstFile = nextFile;
@@ -292,43 +307,111 @@ std::map<uint64_t, uint16_t> PlanHits(const std::vector<AreaPlan>& plans, uint64
   return hits;
 }
 
+// A name of the board as it is on disk.
+std::string OnDisk(const SampleBoardOptions& options, const std::string& name) {
+  return options.LowerCaseNames ? Lower(name) : name;
+}
+
+/// A file written a piece at a time; a failed write throws, saying why.
+class BoardOutput {
+ public:
+  explicit BoardOutput(const fs::path& path) : path_(path) {
+    errno = 0;
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    Check();
+  }
+  /// Writes the bytes and empties them.
+  void Write(Bytes& bytes) {
+    errno = 0;
+    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.clear();
+    Check();
+  }
+  void Close() {
+    errno = 0;
+    out_.close();
+    Check();
+  }
+
+ private:
+  // The stream sets errno where the system refused.
+  void Check() const {
+    if (out_) return;
+    const int reason = errno;
+    throw std::runtime_error("cannot write " + path_.string() + ": " +
+                             (reason != 0 ? std::generic_category().message(reason) : std::string("I/O error")));
+  }
+  fs::path path_;
+  std::ofstream out_;
+};
+
+void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+// One area's .FA and .FAD, as the board writer encodes them, made and
+// written a stretch of records at a time.
+void WriteAreaLists(const AreaPlan& plan, SampleRandom random, const std::map<uint64_t, uint16_t>& hits,
+                    const SampleBoardOptions& options, const fs::path& board) {
+  const fs::path directory = board / OnDisk(options, *plan.Area.HostDirectory);
+  fs::create_directories(directory);
+  BoardOutput list(directory / OnDisk(options, plan.Area.AreaFileName + kFileListExtension));
+  BoardOutput descriptions(directory / OnDisk(options, plan.Area.AreaFileName + kDescriptionFileExtension));
+  Bytes listBytes;
+  Bytes descriptionBytes;
+  size_t descriptionsWritten = 0;
+  for (uint32_t k = 0; k < plan.FileCount; ++k) {
+    const uint64_t number = plan.FirstFile + k;
+    BoardFile file = FileOf(number, random);
+    if (auto hit = hits.find(number); hit != hits.end()) file.Downloads = hit->second;
+    const auto offset = static_cast<int32_t>(descriptionsWritten + descriptionBytes.size());
+    Append(descriptionBytes, EncodeDescriptionEntry(file.FileName, file.Description));
+    Append(listBytes, EncodeFileRecord(file.FileName, offset, static_cast<uint16_t>(file.Description.size()),
+                                       file.Downloads));
+    if (listBytes.size() >= kStretchBytes) {
+      descriptionsWritten += descriptionBytes.size();
+      list.Write(listBytes);
+      descriptions.Write(descriptionBytes);
+    }
+  }
+  list.Write(listBytes);
+  descriptions.Write(descriptionBytes);
+  list.Close();
+  descriptions.Close();
+}
+
 }  // namespace
 
 SampleBoardSummary WriteSampleBoard(const SampleBoardOptions& options, const std::string& directory) {
-  std::filesystem::create_directories(directory);
-  std::vector<AreaPlan> plans = PlanAreas(options);
+  const fs::path board = directory;
+  fs::create_directories(board);
+  const std::vector<AreaPlan> plans = PlanAreas(options);
   const std::map<uint64_t, uint16_t> hits = PlanHits(plans, options.Seed);
 
-  // CONFIG.TG, FAREAS.DAT, EXCLUDE.KVR and the directories first; the areas'
-  // files follow one area at a time.
-  Board board;
-  board.DataPath = kSampleDataPath;
-  board.TextPath = kSampleTextPath;
-  board.AreaTableHostDirectory = "BBS/DATA";
-  board.CreateTextDirectory = false;
-  board.ExclusionBytes = BytesOf(std::string(kSampleExcludedArea) + "\r\n");
-  for (const AreaPlan& plan : plans) board.Areas.push_back(plan.Area);
-  WriteBoard(board, directory);
-  std::filesystem::create_directories(std::filesystem::path(directory) / "BBS" / "TEXT");
-  board.Areas.clear();
+  // CONFIG.TG, EXCLUDE.KVR, FAREAS.DAT and the text directory first; the
+  // areas' files follow one area at a time.
+  Bytes bytes = EncodeConfigRecord(kSampleDataPath, kSampleTextPath);
+  BoardOutput config(board / OnDisk(options, kConfigFileName));
+  config.Write(bytes);
+  config.Close();
+  bytes = BytesOf(std::string(kSampleExcludedArea) + "\r\n");
+  BoardOutput exclusions(board / OnDisk(options, kExclusionFileName));
+  exclusions.Write(bytes);
+  exclusions.Close();
+  const fs::path dataDirectory = board / OnDisk(options, "BBS/DATA");
+  fs::create_directories(dataDirectory);
+  BoardOutput table(dataDirectory / OnDisk(options, kAreaTableFileName));
+  for (const AreaPlan& plan : plans) {
+    Append(bytes, EncodeFileAreaRecord(plan.Area.AreaName, plan.Area.AreaFileName, *plan.Area.AreaDirPath));
+    if (bytes.size() >= kStretchBytes) table.Write(bytes);
+  }
+  table.Write(bytes);
+  table.Close();
+  fs::create_directories(board / OnDisk(options, "BBS/TEXT"));
 
   SampleBoardSummary summary;
   for (uint32_t index = 0; index < plans.size(); ++index) {
-    const AreaPlan& plan = plans[index];
-    SampleRandom random = RandomFor(options.Seed, index);
-    BoardArea area = plan.Area;
-    area.WriteList = true;
-    area.WriteDescriptions = true;
-    area.Files.reserve(plan.FileCount);
-    for (uint32_t k = 0; k < plan.FileCount; ++k) {
-      const uint64_t number = plan.FirstFile + k;
-      BoardFile file = FileOf(number, random);
-      if (auto hit = hits.find(number); hit != hits.end()) file.Downloads = hit->second;
-      area.Files.push_back(std::move(file));
-    }
-    WriteArea(area, directory);
+    WriteAreaLists(plans[index], RandomFor(options.Seed, AreaPart(index)), hits, options, board);
     ++summary.Areas;
-    summary.Files += plan.FileCount;
+    summary.Files += plans[index].FileCount;
   }
   return summary;
 }

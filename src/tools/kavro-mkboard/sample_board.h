@@ -10,11 +10,16 @@ struct SampleBoardOptions {
   uint32_t AreaCount = 12;    // file areas in FAREAS.DAT
   uint32_t FilesPerArea = 30; // files in each area that has any
   uint64_t Seed = 1;
+  bool LowerCaseNames = false; // every name on disk in lower case, as on a
+                               // board copied from a FAT drive; the stored
+                               // paths stay as they are
+  bool OneDirectory = false;   // every area's lists in C:\BBS\FILES\ itself
 };
 
-/// Limits of the options: area and record numbers are 16-bit signed.
-constexpr uint32_t kMaxSampleAreas = 32768;
-constexpr uint32_t kMaxSampleFilesPerArea = 32768;
+/// Limits of the options. Boards above 32,768 areas or files per area go
+/// beyond the 16-bit record numbers of the BBS; they are there to measure.
+constexpr uint32_t kMaxSampleAreas = 100000;
+constexpr uint32_t kMaxSampleFilesPerArea = 1000000;
 
 /// The stored paths of the board, all on drive C:, which is the board's
 /// directory.
@@ -31,7 +36,8 @@ struct SampleBoardSummary {
 };
 
 /// Writes the board into directory (created when missing): CONFIG.TG and
-/// EXCLUDE.KVR in it, the data, file and text directories below it. An
-/// area's files are made and written one area at a time, so memory stays
-/// small whatever the board's size. Throws std::exception on failure.
+/// EXCLUDE.KVR in it, the data, file and text directories below it. The
+/// lists are made and written an area at a time and a stretch of records at
+/// a time, so memory stays small whatever the board's size. Throws
+/// std::exception on failure.
 SampleBoardSummary WriteSampleBoard(const SampleBoardOptions& options, const std::string& directory);
