@@ -69,7 +69,7 @@ void ReportOutputFailure() {
   if (error == 0) return;
   const std::string_view program = ProgramName();
   std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", static_cast<int>(program.size()), program.data(),
-               std::strerror(error));
+               SystemErrorText(error).c_str());
 }
 
 }  // namespace

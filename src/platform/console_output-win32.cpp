@@ -36,6 +36,8 @@ SMALL_RECT Window{};          // the visible part of the console buffer
 WORD StartAttribute = 0x07;  // given back at the end
 bool Cleared = true;
 bool Dirty = false;
+bool Drawn = false;  // the model has changed since the start
+int OutputError = 0;
 ULONGLONG LastPaint = 0;
 
 constexpr ULONGLONG kPaintInterval = 33;  // about 30 pictures a second
@@ -74,20 +76,35 @@ int RowBelowText(const ScreenModel& screen) {
   return 1;
 }
 
-void WriteAll(HANDLE handle, const std::string& bytes) {
+// The first failure (a closed pipe, a full disk) is kept and nothing more
+// is tried.
+void WriteAll(std::string_view bytes) {
+  std::fflush(stdout);
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   size_t done = 0;
-  while (done < bytes.size()) {
+  while (OutputError == 0 && done < bytes.size()) {
     DWORD put = 0;
-    if (!WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr) || put == 0)
-      return;  // a closed pipe is no reason to fail the run
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    if (!WriteFile(handle, bytes.data() + done, chunk, &put, nullptr)) {
+      OutputError = static_cast<int>(GetLastError());
+      return;
+    }
+    if (put == 0) {
+      OutputError = ERROR_DISK_FULL;
+      return;
+    }
     done += put;
   }
 }
 
-void ScreenCleared() { Cleared = true; }
+void ScreenCleared() {
+  Cleared = true;
+  Drawn = true;
+}
 
 void ScreenChanged() {
   Dirty = true;
+  Drawn = true;
   if (GetTickCount64() - LastPaint >= kPaintInterval) Paint();
 }
 
@@ -128,6 +145,7 @@ void StartConsoleOutput() {
     return;
   }
   Mode = OutputMode::Console;
+  Drawn = false;
   SetConsoleObserver(&kConsoleObserver);
   Window = info.srWindow;
   StartAttribute = info.wAttributes;
@@ -141,6 +159,7 @@ void FlushConsole() {
 
 void FinishConsoleOutput() {
   if (Mode == OutputMode::Console) {
+    if (!Drawn) return;  // nothing was shown: the console is left as it was
     Paint();
     // The prompt comes back below the last line written.
     const ScreenModel& screen = Screen();
@@ -151,7 +170,10 @@ void FinishConsoleOutput() {
     }
     Calls.SetTextAttribute(Output, StartAttribute);
   } else if (Mode == OutputMode::Transcript) {
-    std::fflush(stdout);
-    WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), ScreenTranscript(Screen()));
+    WriteAll(ScreenTranscript(Screen()));
   }
 }
+
+int ConsoleOutputError() { return OutputError; }
+
+void WriteStandardOutput(std::string_view bytes) { WriteAll(bytes); }

@@ -1,7 +1,7 @@
 // DOS paths on Windows: they are Windows paths as they stand (drive
 // letters, either separator, names matched ignoring case by the file
 // system itself); only a drive mapped with KAVRO_DRIVE_X is rewritten.
-#include "platform/files.h"
+#include "platform/dos_path.h"
 
 #include "platform/fatal.h"
 #include "platform/windows_text.h"
@@ -73,3 +73,7 @@ ResolvedPath ResolveDosPath(std::string_view path, bool) {
 }
 
 ResolvedPath SpelledDosPath(std::string_view path) { return ResolveDosPath(path, false); }
+
+// Windows learns nothing to keep: the file system itself matches names
+// ignoring case, and the drive variables are read at each path.
+void ResetDosPathCache() {}

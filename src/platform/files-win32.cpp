@@ -2,14 +2,16 @@
 // in the Descriptor field (Windows handles fit in 32 bits: HandleToLong).
 #include "platform/files.h"
 
-#include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/messages.h"
+#include "platform/signals.h"
+#include "platform/warnings.h"
+
 #include "platform/windows_text.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace {
@@ -18,25 +20,8 @@ constexpr size_t kRecordBufferBytes = 128 * 1024;
 constexpr size_t kByteFileBufferBytes = 4096;
 constexpr size_t kTextBufferBytes = 64 * 1024;
 constexpr char kCtrlZ = 26;
-constexpr size_t kTemporaryStemLength = 200;
-// How long the bulletin may be held open by someone else (the board
-// showing it to a caller) before its replacement fails.
-constexpr ULONGLONG kReplaceRetryMilliseconds = 2000;
-constexpr DWORD kReplaceRetryPause = 50;
-constexpr DWORD kMaxChunk = 1u << 30;  // one ReadFile / WriteFile at most
-
-// The temporary file being written, kept where the console control handler
-// (which runs on a thread of its own) can find it.
-wchar_t ActiveTemporary[32768];
-std::atomic<bool> HaveActiveTemporary{false};
-
-void SetActiveTemporary(const std::wstring& path) {
-  HaveActiveTemporary = false;
-  const size_t n = std::min(path.size(), std::size(ActiveTemporary) - 1);
-  std::wmemcpy(ActiveTemporary, path.data(), n);
-  ActiveTemporary[n] = L'\0';
-  HaveActiveTemporary = !path.empty();
-}
+constexpr char kNotRegularFile[] = "not a regular file";
+constexpr DWORD kMaxChunk = 1u << 30;  // one ReadFile at most
 
 HANDLE HandleOf(int descriptor) { return LongToHandle(descriptor); }
 int DescriptorOf(HANDLE handle) { return HandleToLong(handle); }
@@ -53,35 +38,40 @@ int DescriptorOf(HANDLE handle) { return HandleToLong(handle); }
   FatalIoError(failure);
 }
 
-bool IsHeldByAnother(DWORD error) {
-  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
-// Opens an existing file for reading; others may go on reading, writing or
-// renaming it meanwhile, as the board's own programs expect.
+// Opens an existing regular file for reading; others may go on reading,
+// writing or renaming it meanwhile, as the board's own programs expect. The
+// file system matches names ignoring case, so the path as spelled is the
+// only one to try. A directory, a device or a pipe is refused as not a
+// regular file.
 int OpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
-  const ResolvedPath path = ResolveDosPath(stored, false);
+  const ResolvedPath path = SpelledDosPath(stored);
   if (path.Code != 0) Fail(path.Code, operation, stored, path.HostPath, 0, path.Reason);
-  const HANDLE handle = CreateFileW(ApiPath(path.HostPath).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const std::wstring wide = ApiPath(path.HostPath);
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      Fail(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
     Fail(CodeForOpenError(static_cast<int>(error)), operation, stored, path.HostPath, error);
   }
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(handle, &size)) {
-    const DWORD error = GetLastError();
+  const DWORD type = GetFileType(handle);
+  const DWORD sizeError = type == FILE_TYPE_DISK && !GetFileSizeEx(handle, &size) ? GetLastError() : 0;
+  if (type != FILE_TYPE_DISK || sizeError != 0) {
     CloseHandle(handle);
-    Fail(kAccessDenied, operation, stored, path.HostPath, error);
+    if (sizeError != 0) Fail(kAccessDenied, operation, stored, path.HostPath, sizeError);
+    Fail(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
   hostPath = path.HostPath;
   length = static_cast<uint64_t>(size.QuadPart);
   return DescriptorOf(handle);
 }
 
-// Reads up to n bytes at offset; 0 at the end of the file.
-size_t ReadAt(HANDLE handle, uint64_t offset, uint8_t* into, size_t n, DWORD& error) {
+// Reads up to n bytes at offset; 0 at the end of the file, -1 with the
+// error on failure.
+int64_t ReadAt(HANDLE handle, uint64_t offset, uint8_t* into, size_t n, DWORD& error) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -89,12 +79,16 @@ size_t ReadAt(HANDLE handle, uint64_t offset, uint8_t* into, size_t n, DWORD& er
   error = 0;
   if (!ReadFile(handle, into, static_cast<DWORD>(std::min<size_t>(n, kMaxChunk)), &got, &at)) {
     error = GetLastError();
-    if (error == ERROR_HANDLE_EOF) error = 0;
-    return 0;
+    if (error == ERROR_HANDLE_EOF) {
+      error = 0;
+      return 0;
+    }
+    return -1;
   }
   return got;
 }
 
+// Makes the buffer hold at least size bytes, keeping the unread ones at its start.
 void ReserveRecordBuffer(RecordFile& file, size_t size) {
   const size_t have = file.BufferEnd - file.BufferStart;
   if (file.BufferSize < size) {
@@ -110,19 +104,26 @@ void ReserveRecordBuffer(RecordFile& file, size_t size) {
 }
 
 // Makes at least `need` bytes available in the buffer, unless the file ends
-// first; returns whether they are there.
-bool FillRecordBuffer(RecordFile& file, size_t need) {
-  if (file.BufferEnd - file.BufferStart >= need) return true;
+// first; returns whether they are there. A quiet fill returns false where a
+// read fails instead of ending the run.
+bool FillRecordBuffer(RecordFile& file, size_t need, bool quiet = false) {
+  size_t have = file.BufferEnd - file.BufferStart;
+  if (have >= need) return true;
   ReserveRecordBuffer(file, need);
+  file.BufferStart = 0;
+  file.BufferEnd = have;
   while (file.BufferEnd < need) {
-    const uint64_t offset = file.Position + file.BufferEnd;
+    const uint64_t offset = file.Position + (file.BufferEnd - file.BufferStart);
     if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
     DWORD error = 0;
-    const size_t n = ReadAt(HandleOf(file.Descriptor), offset, file.Buffer.get() + file.BufferEnd,
-                            file.BufferSize - file.BufferEnd, error);
-    if (error != 0) Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, error);
+    const int64_t n = ReadAt(HandleOf(file.Descriptor), offset, file.Buffer.get() + file.BufferEnd,
+                             file.BufferSize - file.BufferEnd, error);
+    if (n < 0) {
+      if (quiet) return false;
+      Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, error);
+    }
     if (n == 0) return false;
-    file.BufferEnd += n;
+    file.BufferEnd += static_cast<size_t>(n);
   }
   return true;
 }
@@ -135,59 +136,53 @@ void Consume(RecordFile& file, size_t n) {
 bool FillTextBuffer(TextFile& file) {
   if (file.BufferStart < file.BufferEnd) return true;
   if (file.SourceEnded) return false;
-  DWORD got = 0;
-  if (!ReadFile(HandleOf(file.Descriptor), file.Buffer.data(), static_cast<DWORD>(file.Buffer.size()), &got, nullptr)) {
+  DWORD n = 0;
+  if (!ReadFile(HandleOf(file.Descriptor), file.Buffer.data(), static_cast<DWORD>(file.Buffer.size()), &n, nullptr)) {
     const DWORD error = GetLastError();
     if (error != ERROR_HANDLE_EOF && error != ERROR_BROKEN_PIPE)
       Fail(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, error);
-    got = 0;
+    n = 0;
   }
   file.BufferStart = 0;
-  file.BufferEnd = got;
-  if (got == 0) file.SourceEnded = true;
-  return got > 0;
+  file.BufferEnd = n;
+  if (n == 0) file.SourceEnded = true;
+  return n > 0;
 }
 
 void FlushText(TextFile& file) {
-  size_t done = 0;
-  while (done < file.BufferEnd) {
-    DWORD put = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(file.BufferEnd - done, kMaxChunk));
-    if (!WriteFile(HandleOf(file.Descriptor), file.Buffer.data() + done, chunk, &put, nullptr))
-      Fail(kDiskWriteError, IoOperation::WriteText, file.StoredPath, file.HostPath, GetLastError());
-    if (put == 0) Fail(kDiskWriteError, IoOperation::WriteText, file.StoredPath, file.HostPath, ERROR_DISK_FULL);
-    done += put;
-  }
+  const ReplacementFailure failure =
+      WriteReplacement(file.NewVersion, std::string_view(reinterpret_cast<const char*>(file.Buffer.data()), file.BufferEnd));
+  if (failure)
+    Fail(kDiskWriteError, IoOperation::WriteText, file.StoredPath, file.HostPath, static_cast<DWORD>(failure.Error));
   file.BufferEnd = 0;
 }
 
-void DiscardTemporary(TextFile& file) {
-  if (file.Descriptor != -1) CloseHandle(HandleOf(file.Descriptor));
-  file.Descriptor = -1;
-  if (!file.TemporaryPath.empty()) DeleteFileW(ApiPath(file.TemporaryPath).c_str());
-  file.TemporaryPath.clear();
-  SetActiveTemporary({});
+// The code that ends the run when a step of writing the new version fails:
+// a bulletin that another program held open too long is access denied.
+int CodeForReplacementFailure(const ReplacementFailure& failure) {
+  const DWORD error = static_cast<DWORD>(failure.Error);
+  switch (failure.Step) {
+    case ReplacementStep::Start: return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeForOpenError(failure.Error);
+    case ReplacementStep::Rename:
+      return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+                 ? kAccessDenied
+                 : kDiskWriteError;
+    default: return kDiskWriteError;
+  }
 }
 
-size_t LastSeparator(const std::string& path) {
-  const size_t at = path.find_last_of("\\/");
-  if (at != std::string::npos) return at;
-  return path.size() >= 2 && path[1] == ':' ? 1 : std::string::npos;  // "C:NAME"
+IoOperation OperationOf(ReplacementStep step) {
+  switch (step) {
+    case ReplacementStep::Start: return IoOperation::CreateText;
+    case ReplacementStep::Write: return IoOperation::WriteText;
+    case ReplacementStep::Rename: return IoOperation::FinishText;
+    default: return IoOperation::CloseText;
+  }
 }
 
-// A name for the temporary file beside the bulletin that is not taken yet
-// (the caller creates it with CREATE_NEW and asks again if it was).
-std::string TemporaryName(const std::string& hostPath, unsigned attempt) {
-  const size_t separator = LastSeparator(hostPath);
-  const std::string directory = separator == std::string::npos ? "" : hostPath.substr(0, separator + 1);
-  const std::string name = separator == std::string::npos ? hostPath : hostPath.substr(separator + 1);
-  const unsigned long long mix =
-      (static_cast<unsigned long long>(GetCurrentProcessId()) << 20) ^ GetTickCount64() ^ (attempt * 2654435761u);
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string suffix;
-  unsigned long long rest = mix;
-  for (int i = 0; i < 6; ++i, rest /= 36) suffix += kLetters[rest % 36];
-  return directory + "." + name.substr(0, kTemporaryStemLength) + "." + suffix;
+[[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
+  Fail(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath,
+       static_cast<DWORD>(failure.Error));
 }
 
 }  // namespace
@@ -235,6 +230,25 @@ std::span<const uint8_t> ReadRecord(RecordFile& file) {
   return record;
 }
 
+std::span<const uint8_t> ReadRecords(RecordFile& file, size_t n) {
+  if (file.BufferEnd - file.BufferStart < file.RecordSize && !FillRecordBuffer(file, file.RecordSize))
+    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
+  const size_t records = std::min(std::max<size_t>(n, 1), (file.BufferEnd - file.BufferStart) / file.RecordSize);
+  std::span<const uint8_t> view(file.Buffer.get() + file.BufferStart, records * file.RecordSize);
+  Consume(file, view.size());
+  return view;
+}
+
+std::span<const uint8_t> PeekRecords(RecordFile& file, size_t n) {
+  if (file.Descriptor == -1) return {};
+  // Nothing is asked beyond the length found at open.
+  const uint64_t left = file.Length > file.Position ? (file.Length - file.Position) / file.RecordSize : 0;
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>({n, file.BufferSize / file.RecordSize, left})) * file.RecordSize;
+  FillRecordBuffer(file, wanted, true);
+  const size_t have = std::min(wanted, file.BufferEnd - file.BufferStart) / file.RecordSize * file.RecordSize;
+  return {file.Buffer.get() + file.BufferStart, have};
+}
+
 void ReadBlock(RecordFile& file, uint8_t* into, size_t n) {
   if (ReadBlockCounted(file, into, n) != n)
     Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
@@ -255,11 +269,7 @@ size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n) {
 }
 
 TextFile::~TextFile() {
-  if (Writing) {
-    DiscardTemporary(*this);
-  } else if (Descriptor != -1) {
-    CloseHandle(HandleOf(Descriptor));
-  }
+  if (Descriptor != -1) CloseHandle(HandleOf(Descriptor));
 }
 
 bool TryOpenText(TextFile& file, std::string_view path) {
@@ -267,6 +277,13 @@ bool TryOpenText(TextFile& file, std::string_view path) {
     OpenText(file, path);
     return true;
   } catch (const ProgramEnd&) {
+    const IoFailure& failure = PendingFailure();
+    if (failure.Code == 0) throw;  // not a failed open: a signal or a Ctrl-Break ends the run
+    if (failure.Reason == kNotRegularFile) {
+      std::string text = "\"" + ShownStoredText(failure.StoredPath) + "\"";
+      if (failure.HostPath != failure.StoredPath) text += " (" + ShownHostPath(failure.HostPath) + ")";
+      Warn(text + " is not a regular file: read as if it were absent");
+    }
     ClearPendingFailure();
     return false;
   }
@@ -297,7 +314,25 @@ std::string ReadLineLimited(TextFile& file, size_t max) {
   return line;
 }
 
-bool AtEndOfText(TextFile& file) { return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ; }
+std::string ReadAnyLine(TextFile& file, size_t max) {
+  std::string line;
+  while (FillTextBuffer(file)) {
+    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
+    if (c == kCtrlZ) return line;
+    ++file.BufferStart;
+    if (c == '\n') return line;
+    if (c == '\r') {
+      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
+      return line;
+    }
+    if (line.size() < max) line += c;
+  }
+  return line;
+}
+
+bool AtEndOfText(TextFile& file) {
+  return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ;
+}
 
 void CreateText(TextFile& file, std::string_view path) {
   file.StoredPath = std::string(path);
@@ -306,28 +341,8 @@ void CreateText(TextFile& file, std::string_view path) {
   if (resolved.Code != 0)
     Fail(resolved.Code, IoOperation::CreateText, path, resolved.HostPath, ERROR_PATH_NOT_FOUND, resolved.Reason);
   file.HostPath = resolved.HostPath;
-  const DWORD attributes = GetFileAttributesW(ApiPath(file.HostPath).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    Fail(kAccessDenied, IoOperation::CreateText, path, file.HostPath, ERROR_ACCESS_DENIED);
-
-  // Delete sharing lets the control handler remove the file while it is
-  // still open, should Ctrl-C end the program half-way.
-  for (unsigned attempt = 0;; ++attempt) {
-    const std::string temporary = TemporaryName(file.HostPath, attempt);
-    const std::wstring wide = ApiPath(temporary);
-    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      file.Descriptor = DescriptorOf(handle);
-      file.TemporaryPath = temporary;
-      SetActiveTemporary(wide);
-      break;
-    }
-    const DWORD error = GetLastError();
-    if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
-    Fail(error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeForOpenError(static_cast<int>(error)),
-         IoOperation::CreateText, path, file.HostPath, error);
-  }
+  const ReplacementFailure failure = StartReplacement(file.NewVersion, file.HostPath, ReplacedName::Itself);
+  if (failure) FailReplacement(file, failure);
   file.Buffer.resize(kTextBufferBytes);
   file.BufferStart = file.BufferEnd = 0;
 }
@@ -345,41 +360,16 @@ void WriteFileText(TextFile& file, std::string_view text) {
 void EndFileLine(TextFile& file) { WriteFileText(file, "\r\n"); }
 
 void CloseText(TextFile& file) {
-  if (file.Descriptor == -1) return;
-  if (!file.Writing) {
-    const HANDLE handle = HandleOf(file.Descriptor);
-    file.Descriptor = -1;
-    if (!CloseHandle(handle)) Fail(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, GetLastError());
+  if (file.Writing) {
+    FlushText(file);
+    const ReplacementFailure failure = FinishReplacement(file.NewVersion);
+    if (failure) FailReplacement(file, failure);
+    file.Writing = false;
+    if (!file.NewVersion.NotKept.empty()) Warn(NotKeptWarning(file.NewVersion));
     return;
   }
-  FlushText(file);
-  if (!FlushFileBuffers(HandleOf(file.Descriptor)))
-    Fail(kDiskWriteError, IoOperation::CloseText, file.StoredPath, file.HostPath, GetLastError());
+  if (file.Descriptor == -1) return;
   const HANDLE handle = HandleOf(file.Descriptor);
   file.Descriptor = -1;
-  if (!CloseHandle(handle)) Fail(kDiskWriteError, IoOperation::CloseText, file.StoredPath, file.HostPath, GetLastError());
-  // A Ctrl-Break that came while the file was written ends the run before
-  // the new version replaces the old one.
-  HonourBreak();
-  // A bulletin that someone holds open cannot be replaced: wait a little
-  // for them to let go, then give up with the old one intact.
-  const std::wstring from = ApiPath(file.TemporaryPath);
-  const std::wstring to = ApiPath(file.HostPath);
-  const ULONGLONG deadline = GetTickCount64() + kReplaceRetryMilliseconds;
-  while (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    if (IsHeldByAnother(error) && GetTickCount64() < deadline) {
-      Sleep(kReplaceRetryPause);
-      continue;
-    }
-    Fail(IsHeldByAnother(error) ? kAccessDenied : kDiskWriteError, IoOperation::FinishText, file.StoredPath,
-         file.HostPath, error);
-  }
-  file.TemporaryPath.clear();
-  file.Writing = false;
-  SetActiveTemporary({});
-}
-
-void RemoveActiveTemporaryFile() {
-  if (HaveActiveTemporary) DeleteFileW(ActiveTemporary);
+  if (!CloseHandle(handle)) Fail(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, GetLastError());
 }

@@ -49,6 +49,12 @@ void InstallCleanupHandler(int signalNumber) {
   sigaction(signalNumber, &action, nullptr);
 }
 
+void InstallCleanupHandlers() {
+  signal(SIGXFSZ, SIG_IGN);
+  for (const int signalNumber : kEndingSignals) InstallCleanupHandler(signalNumber);
+  InstallCleanupHandler(SIGINT);
+}
+
 void InstallEndingSignalHandler(int signalNumber) {
   if (IgnoredAtStart(signalNumber) || signalNumber <= 0 || signalNumber >= NSIG) return;
   struct sigaction action {};

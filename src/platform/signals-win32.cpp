@@ -1,16 +1,28 @@
 // Console control events that end the program on Windows: Ctrl-C and
 // Ctrl-Break, closing the console window, logging off and shutting down.
-// The handlers run on a thread of their own that Windows starts for them.
+// The handlers run on a thread of their own that Windows starts for them;
+// they record the event (or remove the temporary file) and return.
 #include "platform/signals.h"
 
 #include "platform/console.h"
+#include "platform/fatal.h"
 #include "platform/files.h"
 
 #include <windows.h>
 
 #include <csignal>
+#include <cstdio>
+#include <exception>
 
 namespace {
+
+// Windows' own status for a program that Ctrl-C ended.
+constexpr DWORD kControlCExitStatus = 0xC000013A;
+
+volatile sig_atomic_t Recorded = 0;
+bool SignalsEndTheRun = true;
+bool RecordingBreak = false;
+bool RecordingClose = false;
 
 bool IsBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
@@ -23,6 +35,21 @@ BOOL WINAPI CleanupOnBreak(DWORD event) {
 
 BOOL WINAPI CleanupOnClose(DWORD event) {
   if (!IsBreak(event)) RemoveActiveTemporaryFile();
+  return FALSE;
+}
+
+// Ctrl-C, Ctrl-Break as SIGINT; the console closed, logging off or the
+// system shutting down as SIGTERM. Windows ends the program once a close
+// event's handler returns: the temporary file goes first.
+BOOL WINAPI RecordEvent(DWORD event) {
+  if (IsBreak(event)) {
+    if (!RecordingBreak) return FALSE;
+    if (Recorded == 0) Recorded = SIGINT;
+    return TRUE;
+  }
+  if (!RecordingClose) return FALSE;
+  if (Recorded == 0) Recorded = SIGTERM;
+  RemoveActiveTemporaryFile();
   return FALSE;
 }
 
@@ -41,11 +68,45 @@ void InstallCleanupHandler(int signalNumber) {
   if (signalNumber == SIGTERM) SetConsoleCtrlHandler(CleanupOnClose, TRUE);
 }
 
-// Windows has no file size signal: a write past a limit fails by itself.
-void InstallTerminationHandlers() { InstallCleanupHandler(SIGTERM); }
+void InstallCleanupHandlers() {
+  InstallCleanupHandler(SIGINT);
+  InstallCleanupHandler(SIGTERM);
+}
 
-// The control handlers do their work on their own thread (or leave a flag),
-// so there is nothing recorded here but a pending Ctrl-Break.
-void HonourSignals() { HonourBreak(); }
+void InstallEndingSignalHandler(int signalNumber) {
+  const bool first = !RecordingBreak && !RecordingClose;
+  if (signalNumber == SIGINT) RecordingBreak = true;
+  if (signalNumber == SIGTERM) RecordingClose = true;
+  if (first && (RecordingBreak || RecordingClose)) SetConsoleCtrlHandler(RecordEvent, TRUE);
+}
+
+// Windows has no signal for a full pipe or a file past a size limit: such
+// a write fails by itself.
+void InstallTerminationHandlers() { InstallEndingSignalHandler(SIGTERM); }
+
+void HonourEndingSignal() {
+  if (Recorded == 0 || !SignalsEndTheRun || std::uncaught_exceptions() > 0) return;
+  EndProgram(128 + Recorded);
+}
+
+void AllowSignalsToEndTheRun(bool allowed) { SignalsEndTheRun = allowed; }
+
+void HonourSignals() {
+  HonourEndingSignal();
+  HonourBreak();
+}
+
+int RecordedSignal() { return Recorded; }
+
+// A recorded Ctrl-C ends the program with Windows' own status for it; a
+// closed console, as Windows would end it.
+void EndWithRecordedSignal() {
+  RecordingBreak = RecordingClose = false;
+  const int signalNumber = Recorded;
+  if (signalNumber == 0) return;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ExitProcess(signalNumber == SIGINT ? kControlCExitStatus : 128 + signalNumber);
+}
 
 void InstallBreakFlagHandler() { SetConsoleCtrlHandler(SetBreakFlag, TRUE); }

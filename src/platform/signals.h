@@ -9,6 +9,10 @@
 /// a program without a run sequence that honours recorded signals). A
 /// signal that was ignored when the program started stays ignored (nohup).
 void InstallCleanupHandler(int signalNumber);
+/// InstallCleanupHandler for every signal that ends the program and that a
+/// program can catch (a companion tool's handlers); a file grown past its
+/// size limit (SIGXFSZ ignored) fails the write instead of ending it.
+void InstallCleanupHandlers();
 
 /// Records the signal for HonourSignals; a second one of the same kind ends
 /// the program at once. A signal that was ignored when the program started

@@ -13,9 +13,6 @@
 #include "viewer/page.h"
 #include "viewer/page_text.h"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,17 +146,9 @@ std::string OutputClash(const ViewRequest& request) {
   return {};
 }
 
-// The signals that end the program remove the output being written first.
-void InstallCleanupHandlers() {
-  for (const int signalNumber :
-       {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF})
-    InstallCleanupHandler(signalNumber);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGXFSZ, SIG_IGN);  // a file too large is a write error, not the end
   ViewRequest request;
   const std::string complaint = ParseCommandLine(argc, argv, request);
   if (!complaint.empty()) {
@@ -182,7 +171,7 @@ int main(int argc, char** argv) {
     Complain(clash);
     return kStatusUsageError;
   }
-  InstallCleanupHandlers();
+  InstallCleanupHandlers();  // the output being written goes first
 
   std::string bytes;
   const std::string reason = ReadBulletinInput(request.InputPath, kMaxBulletinBytes, bytes);

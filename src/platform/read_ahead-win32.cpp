@@ -1,0 +1,17 @@
+// Read-ahead on Windows: none. The files are opened for sequential reading
+// (FILE_FLAG_SEQUENTIAL_SCAN), and Windows' cache manager reads ahead within
+// each file on its own; the reader offers nothing, as ReadAheadActive stays
+// false.
+#include "platform/read_ahead.h"
+
+void SetReadAheadMode(ReadAheadMode) {}
+
+void StartReadAhead() {}
+
+bool ReadAheadActive() { return false; }
+
+void ReadAheadFiles(std::vector<std::string>& hostPaths) { hostPaths.clear(); }
+
+void StopReadAhead() {}
+
+ReadAheadCounts ReadAheadTotals() { return {}; }

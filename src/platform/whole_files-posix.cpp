@@ -1,0 +1,51 @@
+#include "platform/whole_files.h"
+
+#include "platform/signals.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  const int descriptor = fromStandardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::strerror(errno);
+  bytes.resize(maxBytes);
+  size_t got = 0;
+  int error = 0;
+  while (got < bytes.size()) {
+    const ssize_t part = read(descriptor, bytes.data() + got, bytes.size() - got);
+    if (part < 0 && errno == EINTR) continue;
+    if (part < 0) error = errno;
+    if (part <= 0) break;
+    got += static_cast<size_t>(part);
+  }
+  if (!fromStandardInput) close(descriptor);
+  bytes.resize(error == 0 ? got : 0);
+  bytes.shrink_to_fit();
+  return error == 0 ? std::string() : std::strerror(error);
+}
+
+std::string WriteWholeToStandardOutput(std::string_view bytes) {
+  std::fflush(stdout);
+  while (!bytes.empty()) {
+    const ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) {
+      HonourSignals();
+      continue;
+    }
+    if (put <= 0) return std::strerror(put < 0 ? errno : ENOSPC);
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return {};
+}
+
+bool StandardInputReads(const std::string& path) {
+  struct stat in {}, led {};
+  return fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode) && stat(path.c_str(), &led) == 0 &&
+         in.st_dev == led.st_dev && in.st_ino == led.st_ino;
+}

@@ -1,0 +1,22 @@
+// Whole files for the companion tools: an input read at once (a file or
+// standard input), bytes written to standard output, and the question of
+// which file standard input reads. Paths are the user's own, as the command
+// line gives them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// Reads the file at path, or standard input when fromStandardInput, into
+/// bytes, but no more than maxBytes. Returns the system's reason when it
+/// cannot be read (bytes then empty), empty on success.
+std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size_t maxBytes, std::string& bytes);
+
+/// Writes every byte to standard output (after what stdio holds); the
+/// system's reason when that fails, empty when all went out.
+std::string WriteWholeToStandardOutput(std::string_view bytes);
+
+/// Whether standard input is redirected from the regular file that path
+/// leads to.
+bool StandardInputReads(const std::string& path);
