@@ -1,6 +1,7 @@
 // DOS paths on Windows: they are Windows paths as they stand (drive
 // letters, either separator, names matched ignoring case by the file
-// system itself); only a drive mapped with KAVRO_DRIVE_X is rewritten.
+// system itself), separators kept as the board spells them; only a drive
+// mapped with KAVRO_DRIVE_X is rewritten.
 #include "platform/dos_path.h"
 
 #include "platform/fatal.h"
@@ -19,12 +20,6 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 bool HasDriveLetter(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-std::string WithBackslashes(std::string text) {
-  for (char& c : text)
-    if (c == '/') c = '\\';
-  return text;
 }
 
 // A name longer than a directory entry takes (255 UTF-16 units on NTFS and
@@ -63,11 +58,11 @@ ResolvedPath ResolveDosPath(std::string_view path, bool) {
       while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
       while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':') folder.pop_back();
       if (!rest.empty() && !IsSeparator(folder.back())) folder += '\\';
-      result.HostPath = WithBackslashes(folder + Utf8FromCp437(rest));
+      result.HostPath = folder + Utf8FromCp437(rest);
       return Checked(result);
     }
   }
-  result.HostPath = WithBackslashes(Utf8FromCp437(path));
+  result.HostPath = Utf8FromCp437(path);
   if (result.HostPath.empty()) result.HostPath = ".";
   return Checked(result);
 }

@@ -68,13 +68,13 @@ TEST_F(WindowsFiles, StoredPathsAreWindowsPaths) {
     const char* Host;
   } cases[] = {
       {"C:\\BBS\\DATA\\FAREAS.DAT", "", "C:\\BBS\\DATA\\FAREAS.DAT"},  // as it stands
-      {"c:/bbs/data/fareas.dat", "", "c:\\bbs\\data\\fareas.dat"},     // slashes, any case
-      {"C:\\BBS/TEXT\\", "", "C:\\BBS\\TEXT\\"},                      // mixed separators
+      {"c:/bbs/data/fareas.dat", "", "c:/bbs/data/fareas.dat"},        // slashes, any case
+      {"C:\\BBS/TEXT\\", "", "C:\\BBS/TEXT\\"},                       // mixed separators
       {"DATA\\FAREAS.DAT", "", "DATA\\FAREAS.DAT"},                    // the current directory
       {"\\BBS\\X.FA", "", "\\BBS\\X.FA"},                              // the current drive's root
       {"C:\\BBS\\DATA\\FAREAS.DAT", "D:\\oldboard", "D:\\oldboard\\BBS\\DATA\\FAREAS.DAT"},
       {"c:\\BBS\\TEXT\\", "D:\\oldboard\\", "D:\\oldboard\\BBS\\TEXT\\"},
-      {"C:BBS\\X.FA", "D:/oldboard", "D:\\oldboard\\BBS\\X.FA"},
+      {"C:BBS\\X.FA", "D:/oldboard", "D:/oldboard\\BBS\\X.FA"},
       {"C:\\BBS\\X.FA", "D:\\", "D:\\BBS\\X.FA"},                       // a mapped drive root
       {"C:", "D:\\oldboard", "D:\\oldboard"},
       {"E:\\BBS\\X.FA", "D:\\oldboard", "E:\\BBS\\X.FA"},              // only C: is mapped
