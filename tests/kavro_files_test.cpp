@@ -145,6 +145,7 @@ class KavroFiles : public ::testing::Test {
 // execute bits; a symbolic link gives way to a regular file of the default
 // mode, and what it led to stays untouched.
 TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
+  if (RunsWindowsPrograms()) GTEST_SKIP() << "needs POSIX owners, modes, ACLs and symbolic links, which Windows files have not";
   if (geteuid() != 0) GTEST_SKIP() << "needs root: the run must be able to keep owners";
   const std::optional<Account> bbs = TestUser("kavro-bbs");
   const std::optional<Account> guest = TestUser("kavro-guest");

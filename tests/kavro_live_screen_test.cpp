@@ -49,6 +49,7 @@ std::vector<std::string> ShownRows(const TerminalScreen& terminal) {
 }
 
 TEST(LiveScreen, OnAShortTerminalEveryRowStaysWholeAndTheCursorEndsBelow) {
+  if (RunsWindowsPrograms()) GTEST_SKIP() << "needs a pseudo-terminal, which the Windows programs under Wine do not draw on as a console";
   TemporaryDirectory board;
   WriteBoard(SmallBoard(), board.Path);
   const struct {

@@ -50,7 +50,7 @@ TEST(MakeBoardOptions, ADirectoryThatHoldsSomethingIsKeptUnlessForced) {
     const ProcessResult refused = MakeBoard({target});
     EXPECT_EQ(refused.Status, 2);
     EXPECT_EQ(refused.Out, "");
-    EXPECT_EQ(refused.Err, "kavro-mkboard: " + target +
+    EXPECT_EQ(refused.Err, "kavro-mkboard: " + ProgramSidePath(target) +
                                " is not empty; give another directory, or --force to write the board's files over "
                                "what is there\n");
     EXPECT_EQ(Entries(target), before);
@@ -81,7 +81,7 @@ TEST(MakeBoardOptions, BadCommandLinesSayWhatIsWrong) {
       {{target, "--one-directory=yes"}, "kavro-mkboard: --one-directory takes a number from 0 to 1, not 'yes'"},
       {{target, "--seed"}, "kavro-mkboard: --seed needs a number"},
       {{target, "--size\x1b[2J"}, "kavro-mkboard: unknown option '--size\\x1B[2J'"},
-      {{target, "b2"}, "kavro-mkboard: more than one directory given: '" + target + "' and 'b2'"},
+      {{target, "b2"}, "kavro-mkboard: more than one directory given: '" + ProgramSidePath(target) + "' and 'b2'"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Message);
@@ -98,6 +98,9 @@ TEST(MakeBoardOptions, BadCommandLinesSayWhatIsWrong) {
 }
 
 TEST(MakeBoardOptions, AFailedWriteGivesTheSystemsReason) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "needs a file size limit (RLIMIT_FSIZE) and the C library's POSIX error texts; the Windows "
+                    "C library has neither";
   TemporaryDirectory directory;
   const std::string inTheWay = directory.Path + "/in-the-way";
   fs::create_directories(inTheWay + "/CONFIG.TG");

@@ -255,7 +255,9 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
       {{target, "--seed", "1", "--seed", "2"}, 2},     // given twice
       {{directory.Path + "/a-file/board"}, 1},         // a file stands in the way
       {{""}, 2, "kavro-mkboard: the directory name is empty"},
-      {{taken, "--force"}, 1, "cannot write " + taken + "/CONFIG.TG: Is a directory"},  // the system's reason
+      // the system's reason (the Windows C library's words for a directory in the way)
+      {{taken, "--force"}, 1,
+       "cannot write " + ProgramSidePath(taken + "/CONFIG.TG") + (RunsWindowsPrograms() ? ": Permission denied" : ": Is a directory")},
   };
   WriteWholeFile(directory.Path + "/a-file", "not a directory");
   fs::create_directories(taken + "/CONFIG.TG");
@@ -331,6 +333,10 @@ TEST(SampleBoard, NamesOnDiskAndLayoutMoveTheFilesOnly) {
 // Beyond the BBS's 16-bit record numbers, for measuring: every area and every
 // file keeps a name of its own.
 TEST(SampleBoard, BoardsBeyondTheRecordNumbersKeepNamesApart) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "Wine looks each new name up in the whole directory (it matches names ignoring case), so "
+                    "32,770 lists in one directory take many minutes there; the Windows scan of such a board "
+                    "runs in process (ScanTest.BoardsBeyond32768AreasAndRecords)";
   TemporaryDirectory manyAreas, manyFiles;
   ASSERT_EQ(MakeBoard({manyAreas.Path, "--areas", "32770", "--files-per-area", "1", "--one-directory", "1"}).Status, 0);
   const std::vector<FileAreaRecord> areas = ReadAreaTable(manyAreas.Path);

@@ -73,7 +73,7 @@ TEST(KavroPaths, ADriveThatLeadsNowhereIsNamedWithTheReason) {
     run.Environment = {{"KAVRO_DRIVE_C", c.Drive}};
     const ProcessResult result = RunProcess(run);
     EXPECT_EQ(result.Status, 3) << result.Out << result.Err;
-    EXPECT_NE(result.Err.find("KAVRO_DRIVE_C=" + c.Drive + c.Reason), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("KAVRO_DRIVE_C=" + ProgramSidePath(c.Drive) + c.Reason), std::string::npos) << result.Err;
   }
 }
 

@@ -59,7 +59,7 @@ TEST(Programs, MissingConfigEndsAfterTheBannerWithStatusTwo) {
   EXPECT_EQ(kavro.Out.substr(FirstLines(kavro.Out, 3).size()), "Runtime error 002 at 0001:0010.\n");
   EXPECT_EQ(kavro.Out.find("Elapsed"), std::string::npos);
   // The message says where the program was started and where it belongs.
-  const std::string here = std::filesystem::canonical(dir.Path).string();
+  const std::string here = ProgramSidePath(std::filesystem::canonical(dir.Path).string());
   EXPECT_EQ(kavro.Err, "kavro: cannot open \"CONFIG.TG\": not in the current directory " + here +
                            "; start kavro in the board's main directory, where CONFIG.TG is\n");
 

@@ -175,6 +175,8 @@ class SignalTest : public ::testing::Test {
 };
 
 TEST_F(SignalTest, EveryEndingSignalEndsTheRunCleanlyAndThenTheProgram) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "needs POSIX signals (SIGTERM, SIGHUP and the rest), which the Windows programs under Wine do not get";
   TemporaryDirectory longBoard, smallBoard;
   WriteLongScanBoard(longBoard.Path);
   WriteBoard(SmallBoard(), smallBoard.Path);

@@ -94,6 +94,7 @@ TEST_F(ViewerOptions, ColourFollowsTheChoiceInPipesAndOnTerminals) {
     ProcessRun run("kavro-view", arguments);
     run.Environment = c.Environment;
     std::string shown;
+    if (c.OnTerminal && RunsWindowsPrograms()) continue;  // a pseudo-terminal is no Windows console
     if (c.OnTerminal) {
       const TerminalResult result = RunOnTerminal(run);
       EXPECT_EQ(result.Status, 0);
@@ -146,7 +147,7 @@ TEST_F(ViewerOptions, InputsBeyondTheLimitsAreRefused) {
   };
   const Case kCases[] = {
       {"BIG.ANS", "kavro-view: cannot read BIG.ANS" + tooLarge},
-      {"/dev/zero", "kavro-view: cannot read /dev/zero" + tooLarge},  // read no further than the limit
+      {"/dev/zero", "kavro-view: cannot read " + ProgramSidePath("/dev/zero") + tooLarge},  // read no further than the limit
       {"LONG.ANS", "kavro-view: cannot show LONG.ANS: its page is longer than 1000 rows, the most a bulletin may have"},
   };
   for (const Case& c : kCases) {
@@ -160,6 +161,9 @@ TEST_F(ViewerOptions, InputsBeyondTheLimitsAreRefused) {
 }
 
 TEST_F(ViewerOptions, MessagesShowFileNamesWithoutControlBytes) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "a Windows program gets its command line in the ANSI code page, which has no U+009B: "
+                    "the name arrives with '?' in its place";
   const std::string name = "TOP\x1b]0;owned\x07\x1b[2J\xc2\x9b" "1m.ANS";
   const std::string shown = "TOP\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B" "1m.ANS";
   struct Case {

@@ -62,6 +62,8 @@ class ViewOutputs : public ::testing::Test {
 };
 
 TEST_F(ViewOutputs, DevicesFifosStandardOutputAndLinks) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "needs POSIX devices, FIFOs and symbolic links, which the Windows programs do not follow as such";
   enum class Out { NullDevice, FullDevice, Fifo, StandardOutput, LinkToFile };
   const struct {
     const char* What;

@@ -11,6 +11,20 @@
 
 namespace {
 
+// The warning as the programs run say it: the Windows programs use a stored
+// path as it stands, so they add no host path in parentheses (" (AREAS/X.FA)").
+std::string AsTheProgramsSayIt(std::string warning) {
+  if (!RunsWindowsPrograms()) return warning;
+  for (size_t open = warning.find(" ("); open != std::string::npos; open = warning.find(" (", open)) {
+    const size_t close = warning.find(')', open);
+    if (close != std::string::npos && warning.find('/', open) < close)
+      warning.erase(open, close + 1 - open);
+    else
+      open += 2;
+  }
+  return warning;
+}
+
 TEST(WarningsRun, ToleratedDamageIsToldOnALineEach) {
   struct Case {
     const char* What;
@@ -42,7 +56,7 @@ TEST(WarningsRun, ToleratedDamageIsToldOnALineEach) {
     WriteBoard(board, directory.Path);
     const ProcessResult result = RunProcess(ProcessRun("kavro", {"TOPDL"}, directory.Path));
     EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
-    EXPECT_EQ(result.Err, c.Warning + "\n");
+    EXPECT_EQ(result.Err, AsTheProgramsSayIt(c.Warning) + "\n");
     EXPECT_NE(result.Out.find(" done."), std::string::npos) << result.Out;
     EXPECT_NE(ReadWholeFile(directory.Path + "/TEXT/TOPDL.ANS").find("B.ZIP"), std::string::npos);
   }

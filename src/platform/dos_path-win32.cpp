@@ -5,6 +5,7 @@
 #include "platform/dos_path.h"
 
 #include "platform/fatal.h"
+#include "platform/messages.h"
 #include "platform/windows_text.h"
 
 #include <windows.h>
@@ -53,6 +54,15 @@ ResolvedPath ResolveDosPath(std::string_view path, bool) {
     const std::string variable = std::string("KAVRO_DRIVE_") + UpperAscii(path[0]);
     std::string folder = EnvironmentText(variable.c_str());
     if (!folder.empty()) {
+      // A drive that leads nowhere is named with its variable.
+      const DWORD attributes = GetFileAttributesW(ApiPath(folder).c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        result.HostPath = folder;
+        result.Code = kPathNotFound;
+        result.Reason = variable + "=" + ShownHostPath(folder) +
+                        (attributes == INVALID_FILE_ATTRIBUTES ? ": no such directory" : ": not a directory");
+        return result;
+      }
       // The folder stands for the drive's root directory.
       std::string_view rest = path.substr(2);
       while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);

@@ -38,11 +38,16 @@ int DescriptorOf(HANDLE handle) { return HandleToLong(handle); }
   FatalIoError(failure);
 }
 
+bool IsDirectory(const std::string& hostPath) {
+  const DWORD attributes = GetFileAttributesW(ApiPath(hostPath).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // Opens an existing regular file for reading; others may go on reading,
 // writing or renaming it meanwhile, as the board's own programs expect. The
 // file system matches names ignoring case, so the path as spelled is the
-// only one to try. A directory, a device or a pipe is refused as not a
-// regular file.
+// only one to try. A directory is access denied, as Windows says; a device
+// or a pipe is refused as not a regular file.
 int OpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
   const ResolvedPath path = SpelledDosPath(stored);
   if (path.Code != 0) Fail(path.Code, operation, stored, path.HostPath, 0, path.Reason);
@@ -51,9 +56,8 @@ int OpenExisting(std::string_view stored, IoOperation operation, std::string& ho
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      Fail(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
+    if (error == ERROR_ACCESS_DENIED && IsDirectory(path.HostPath))
+      Fail(kAccessDenied, operation, stored, path.HostPath, error);
     Fail(CodeForOpenError(static_cast<int>(error)), operation, stored, path.HostPath, error);
   }
   LARGE_INTEGER size{};
@@ -279,7 +283,8 @@ bool TryOpenText(TextFile& file, std::string_view path) {
   } catch (const ProgramEnd&) {
     const IoFailure& failure = PendingFailure();
     if (failure.Code == 0) throw;  // not a failed open: a signal or a Ctrl-Break ends the run
-    if (failure.Reason == kNotRegularFile) {
+    if (failure.Reason == kNotRegularFile ||
+        (failure.SystemError == ERROR_ACCESS_DENIED && IsDirectory(failure.HostPath))) {
       std::string text = "\"" + ShownStoredText(failure.StoredPath) + "\"";
       if (failure.HostPath != failure.StoredPath) text += " (" + ShownHostPath(failure.HostPath) + ")";
       Warn(text + " is not a regular file: read as if it were absent");

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -62,22 +63,27 @@ class WindowsFiles : public ::testing::Test {
 };
 
 TEST_F(WindowsFiles, StoredPathsAreWindowsPaths) {
+  // A mapped drive must lead to a folder: the board's old home copied here.
+  const std::string old = Directory.Path + "\\oldboard";
+  ASSERT_TRUE(CreateDirectoryW(ApiPath(old).c_str(), nullptr));
+  std::string oldSlashed = old;
+  std::replace(oldSlashed.begin(), oldSlashed.end(), '\\', '/');
   struct Case {
-    const char* Stored;
-    const char* DriveC;  // KAVRO_DRIVE_C, or empty
-    const char* Host;
+    std::string Stored;
+    std::string DriveC;  // KAVRO_DRIVE_C, or empty
+    std::string Host;
   } cases[] = {
       {"C:\\BBS\\DATA\\FAREAS.DAT", "", "C:\\BBS\\DATA\\FAREAS.DAT"},  // as it stands
       {"c:/bbs/data/fareas.dat", "", "c:/bbs/data/fareas.dat"},        // slashes, any case
       {"C:\\BBS/TEXT\\", "", "C:\\BBS/TEXT\\"},                       // mixed separators
       {"DATA\\FAREAS.DAT", "", "DATA\\FAREAS.DAT"},                    // the current directory
       {"\\BBS\\X.FA", "", "\\BBS\\X.FA"},                              // the current drive's root
-      {"C:\\BBS\\DATA\\FAREAS.DAT", "D:\\oldboard", "D:\\oldboard\\BBS\\DATA\\FAREAS.DAT"},
-      {"c:\\BBS\\TEXT\\", "D:\\oldboard\\", "D:\\oldboard\\BBS\\TEXT\\"},
-      {"C:BBS\\X.FA", "D:/oldboard", "D:/oldboard\\BBS\\X.FA"},
-      {"C:\\BBS\\X.FA", "D:\\", "D:\\BBS\\X.FA"},                       // a mapped drive root
-      {"C:", "D:\\oldboard", "D:\\oldboard"},
-      {"E:\\BBS\\X.FA", "D:\\oldboard", "E:\\BBS\\X.FA"},              // only C: is mapped
+      {"C:\\BBS\\DATA\\FAREAS.DAT", old, old + "\\BBS\\DATA\\FAREAS.DAT"},
+      {"c:\\BBS\\TEXT\\", old + "\\", old + "\\BBS\\TEXT\\"},
+      {"C:BBS\\X.FA", oldSlashed, oldSlashed + "\\BBS\\X.FA"},
+      {"C:\\BBS\\X.FA", "Z:\\", "Z:\\BBS\\X.FA"},                       // a mapped drive root
+      {"C:", old, old},
+      {"E:\\BBS\\X.FA", old, "E:\\BBS\\X.FA"},                         // only C: is mapped
       {"C:\\FILES\\\x84RGER\\\x9A" "BER.FA", "", "C:\\FILES\\\xC3\xA4RGER\\\xC3\x9C" "BER.FA"},  // CP437 letters
       {"C:\\\xE1\xFF.FA", "", "C:\\\xC3\x9F\xC2\xA0.FA"},              // sharp s, 255 a no-break space
   };
@@ -89,6 +95,11 @@ TEST_F(WindowsFiles, StoredPathsAreWindowsPaths) {
     EXPECT_EQ(resolved.HostPath, c.Host);
     EXPECT_EQ(SpelledDosPath(c.Stored).HostPath, c.Host);
   }
+  // A mapped drive that leads nowhere is named with its variable.
+  SetVariable("KAVRO_DRIVE_C", old + "\\gone");
+  const ResolvedPath nowhere = ResolveDosPath("C:\\BBS\\X.FA", false);
+  EXPECT_EQ(nowhere.Code, kPathNotFound);
+  EXPECT_EQ(nowhere.Reason, "KAVRO_DRIVE_C=" + old + "\\gone: no such directory");
 }
 
 TEST_F(WindowsFiles, LongPathsTakeTheExtendedForm) {
