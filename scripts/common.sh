@@ -6,6 +6,10 @@ kavro_build_packages=(cmake ninja-build g++ libgtest-dev libansilove-dev)
 # What the test suite needs beyond the build: DOSBox for the DOS-side test,
 # groff for the manual page check, Chromium for the web page in a real browser.
 kavro_test_packages=(dosbox groff-base chromium)
+# What the Windows build, its tests under Wine and its ZIP need: the
+# mingw-w64 cross compiler, Wine, GoogleTest's sources (built for that build
+# alone), groff for the manual pages as text and unzip to check the ZIP.
+kavro_windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest groff-base unzip)
 
 kavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
