@@ -1,14 +1,8 @@
 #include "ranking/area_scan.h"
 
-#include "bbsfiles/exclusion.h"
-#include "bbsfiles/records.h"
-#include "bbsfiles/board_writer.h"
 #include "bbsfiles/colour_codes.h"
-#include "platform/console.h"
-#include "platform/fatal.h"
+#include "ranking/board_fixture.h"
 #include "ranking/description_lookup.h"
-#include "ranking/top_table.h"
-#include "support/process.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +12,8 @@
 
 namespace {
 
-class ScanTest : public ::testing::Test {
+class ScanTest : public BoardFixture {
  protected:
-  void SetUp() override {
-    InitConsoleModel();
-    ClearExclusionList();
-    ClearTopTable();
-    ClearPendingFailure();
-  }
-  void TearDown() override { CloseQuietly(AreaTable); }
-
-  // Writes the board with absolute paths and makes it the run's board.
-  void Prepare(Board board) {
-    RootPathsAt(board, Directory.Path);
-    WriteBoard(board, Directory.Path);
-    Config = ConfigRecord{board.DataPath, board.TextPath};
-  }
-
   void Exclude(std::vector<std::string> names) {
     SetExclusionList(std::move(names));
   }
@@ -61,8 +40,6 @@ class ScanTest : public ::testing::Test {
       if (!IsEmptyEntry(entry)) names.push_back(std::string(FileName(entry.Record)) + "@" + std::to_string(entry.AreaIndex));
     return names;
   }
-
-  TemporaryDirectory Directory;
 };
 
 // The progress line drawn the plain way: 53 blanks, then the text, each
@@ -112,7 +89,7 @@ TEST(ReadingLine, LeavesTheScreenOfTheLineDrawnInFull) {
 }
 
 TEST_F(ScanTest, AreasInFileOrderWithTheirNumbers) {
-  Prepare(BoardOf({Area("First", "ONE", {File("a1", 5), File("a2", 3)}), Area("Empty", "TWO"),
+  Install(BoardOf({Area("First", "ONE", {File("a1", 5), File("a2", 3)}), Area("Empty", "TWO"),
                    Area("Third", "THREE", {File("c1", 7), File("c2", 5)})}));
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Slots(), (std::vector<std::string>{"c1@2", "a1@0", "c2@2", "a2@0"}));
@@ -121,7 +98,7 @@ TEST_F(ScanTest, AreasInFileOrderWithTheirNumbers) {
 }
 
 TEST_F(ScanTest, ExcludedAreaIsOpenedButNotOffered) {
-  Prepare(BoardOf({Area("Utilities", "UTILS", {File("u", 1)}), Area("Games", "GAMES", {File("g", 100)})}));
+  Install(BoardOf({Area("Utilities", "UTILS", {File("u", 1)}), Area("Games", "GAMES", {File("g", 100)})}));
   Exclude({"GAMES"});
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Slots(), std::vector<std::string>{"u@0"});
@@ -131,7 +108,7 @@ TEST_F(ScanTest, ExcludedAreaIsOpenedButNotOffered) {
 TEST_F(ScanTest, MissingListOfAnExcludedAreaEndsTheRun) {
   BoardArea games = Area("Games", "GAMES");
   games.WriteList = false;
-  Prepare(BoardOf({games, Area("Utilities", "UTILS", {File("u", 1)})}));
+  Install(BoardOf({games, Area("Utilities", "UTILS", {File("u", 1)})}));
   Exclude({"GAMES"});
   EXPECT_EQ(ScanStatus(), kFileNotFound);
   EXPECT_EQ(PendingFailure().Operation, IoOperation::OpenRecordFile);
@@ -143,7 +120,7 @@ TEST_F(ScanTest, EmptyAndPartialLists) {
   partial.ListTail = Bytes(92, 0x11);
   BoardArea tail = Area("Two and a bit", "TAIL", {File("t1", 4), File("t2", 6)});
   tail.ListTail = Bytes(50, 0x22);
-  Prepare(BoardOf({Area("Nothing", "ZERO"), partial, tail}));
+  Install(BoardOf({Area("Nothing", "ZERO"), partial, tail}));
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Slots(), (std::vector<std::string>{"t2@2", "t1@2"}));
   EXPECT_EQ(Row(5), " Reading... Two and a bit");
@@ -152,7 +129,7 @@ TEST_F(ScanTest, EmptyAndPartialLists) {
 TEST_F(ScanTest, NoProgressLineWithoutAScannedArea) {
   BoardArea partial = Area("Partial", "SHORT");
   partial.ListTail = Bytes(92, 0);
-  Prepare(BoardOf({Area("Nothing", "ZERO"), partial}));
+  Install(BoardOf({Area("Nothing", "ZERO"), partial}));
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Row(5), "");
   EXPECT_TRUE(Slots().empty());
@@ -162,13 +139,13 @@ TEST_F(ScanTest, PartialAreaRecordAtTheEndIsNotRead) {
   Board board;
   for (std::string name : {"A1", "A2", "A3", "A4"}) board.Areas.push_back(Area(name, name, {File("f" + name, 1)}));
   board.AreaTableTail = Bytes(100, 0x33);
-  Prepare(board);
+  Install(board);
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Slots(), (std::vector<std::string>{"fA1@0", "fA4@3", "fA3@2", "fA2@1"}));
 }
 
 TEST_F(ScanTest, ShortNameAfterALongOneLeavesNothingBehind) {
-  Prepare(BoardOf({Area("A long area name that fills forty chars", "LONG", {File("l", 1)}),
+  Install(BoardOf({Area("A long area name that fills forty chars", "LONG", {File("l", 1)}),
                    Area("Short", "SHORT", {File("s", 1)})}));
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Row(5), " Reading... Short");
@@ -176,7 +153,7 @@ TEST_F(ScanTest, ShortNameAfterALongOneLeavesNothingBehind) {
 
 TEST_F(ScanTest, ColoursOfTheProgressLine) {
   // The name switches to yellow on blue, blinking.
-  Prepare(BoardOf({Area("`9Ecol", "ONE", {File("a", 1)})}));
+  Install(BoardOf({Area("`9Ecol", "ONE", {File("a", 1)})}));
   ASSERT_EQ(ScanStatus(), -1);
   const ScreenCell* row = Screen().Cells[4];
   EXPECT_EQ(row[1].Attribute, 0x09) << "\"Reading... \" in light blue";
@@ -188,7 +165,7 @@ TEST_F(ScanTest, ColoursOfTheProgressLine) {
   CloseQuietly(AreaTable);
   InitConsoleModel();
   CurrentAttribute = 0x19;
-  Prepare(BoardOf({Area("plain", "TWO", {File("b", 1)})}));
+  Install(BoardOf({Area("plain", "TWO", {File("b", 1)})}));
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(row[53].Attribute, 0x19) << "column 54 is blanked";
   EXPECT_EQ(row[54].Attribute, 0x07) << "column 55 is not";
@@ -205,7 +182,7 @@ TEST_F(ScanTest, BoardsBeyond32768AreasAndRecords) {
   big.Files[35000].Downloads = 5000;
   Board board = BoardOf({Area("Empty", "EMPTY"), big});
   RootPathsAt(board, Directory.Path);
-  Prepare(board);
+  Install(board);
   const std::string& areaDir = *board.Areas[0].AreaDirPath;
   Bytes table;
   const Bytes empty = EncodeFileAreaRecord("Empty", "EMPTY", areaDir);

@@ -1,14 +1,7 @@
 #include "ranking/description_lookup.h"
 
-#include "bbsfiles/exclusion.h"
-#include "bbsfiles/records.h"
-#include "bbsfiles/board_writer.h"
-#include "platform/console.h"
-#include "platform/fatal.h"
 #include "platform/warnings.h"
-#include "ranking/area_scan.h"
-#include "ranking/top_table.h"
-#include "support/process.h"
+#include "ranking/board_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +12,8 @@ namespace {
 
 using namespace std::string_literals;
 
-class LookupTest : public ::testing::Test {
+class LookupTest : public BoardFixture {
  protected:
-  void SetUp() override {
-    InitConsoleModel();
-    ClearExclusionList();
-    ClearTopTable();
-  }
-  void TearDown() override { CloseQuietly(AreaTable); }
-
-  // Writes the board with absolute paths and makes it the run's configuration.
-  void Install(Board board) {
-    RootPathsAt(board, Directory.Path);
-    WriteBoard(board, Directory.Path);
-    Config = ConfigRecord{board.DataPath, board.TextPath};
-  }
-
   // Scans a board of one area, "filler" (1 download) listed first and the
   // file under test (100 downloads, so slot 1) behind it, then looks up.
   // Returns the run's status, -1 when the lookup returns.
@@ -51,8 +30,6 @@ class LookupTest : public ::testing::Test {
     }
     return -1;
   }
-
-  TemporaryDirectory Directory;
 };
 
 BoardFile Target(std::string text, std::optional<uint16_t> length = std::nullopt) {
