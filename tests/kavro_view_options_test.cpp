@@ -13,7 +13,7 @@
 namespace {
 
 // Whether kavro-view was built with its PNG pictures (the KAVRO_PNG option).
-constexpr bool kPngBuilt = KAVRO_PNG_BUILT;
+const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();  // the Windows kavro-view has none
 
 // The arguments with "--png OUT" after them where pictures are built.
 std::vector<std::string> WithPicture(std::vector<std::string> arguments, const std::string& out) {

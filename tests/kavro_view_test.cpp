@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Whether kavro-view was built with its PNG pictures (the KAVRO_PNG option).
-constexpr bool kPngBuilt = KAVRO_PNG_BUILT;
+const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();  // the Windows kavro-view has none
 constexpr char kNoPngMessage[] =
     "kavro-view: --png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
 
@@ -210,9 +210,10 @@ TEST(ViewerPanels, EveryPanelShowsTheSameEmblemAndItsTitleBoxInColumns36To72) {
 }
 
 TEST_F(Viewer, WritesAWebPageAndAPictureOfThePage) {
-  if (!kPngBuilt) GTEST_SKIP() << "kavro-view is built without PNG pictures (KAVRO_PNG off)";
+  // The Windows build has no pictures: its web page is checked alone.
+  if (!kPngBuilt && !RunsWindowsPrograms()) GTEST_SKIP() << "kavro-view is built without PNG pictures (KAVRO_PNG off)";
   const std::string bulletin = MakeBulletin({"TOPDL", "/A"});
-  const bool pictures = !RunsWindowsPrograms();  // the Windows build has none
+  const bool pictures = kPngBuilt;
   std::vector<std::string> arguments{bulletin, "--html", "TOPDL.html"};
   if (pictures) arguments.push_back("--png=TOPDL.png");
   const ProcessResult result = View(arguments);

@@ -44,6 +44,11 @@ std::string WriteWholeToStandardOutput(std::string_view bytes) {
   return {};
 }
 
+std::string_view FileNameOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 bool StandardInputReads(const std::string& path) {
   struct stat in {}, led {};
   return fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode) && stat(path.c_str(), &led) == 0 &&

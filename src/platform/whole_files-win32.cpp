@@ -59,6 +59,11 @@ std::string WriteWholeToStandardOutput(std::string_view bytes) {
   return {};
 }
 
+std::string_view FileNameOf(std::string_view path) {
+  const size_t separator = path.find_last_of("/\\:");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
 bool StandardInputReads(const std::string& path) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == INVALID_HANDLE_VALUE || input == nullptr || GetFileType(input) != FILE_TYPE_DISK) return false;

@@ -17,6 +17,10 @@ std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size
 /// system's reason when that fails, empty when all went out.
 std::string WriteWholeToStandardOutput(std::string_view bytes);
 
+/// The file's own name in a path: what follows its last separator ("/"
+/// here; "/", "\\" or a drive's ":" on Windows).
+std::string_view FileNameOf(std::string_view path);
+
 /// Whether standard input is redirected from the regular file that path
 /// leads to.
 bool StandardInputReads(const std::string& path);

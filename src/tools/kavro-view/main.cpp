@@ -5,6 +5,7 @@
 #include "platform/product.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "platform/whole_files.h"
 #include "tools/options.h"
 #include "viewer/ansi_art.h"
 #include "viewer/bulletin_input.h"
@@ -124,8 +125,7 @@ bool ColourWanted(ColourChoice choice) {
 // has none.
 std::string PageTitle(const std::string& path) {
   if (path == kStandardInputName) return "Bulletin";
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::string(FileNameOf(path));
 }
 
 bool WriteOutput(const std::string& path, std::string_view bytes) {
