@@ -1,10 +1,9 @@
-// Record and text files on a POSIX host.
-#include "platform/files.h"
+// Files on a POSIX host: opening, reading and closing by descriptor.
+#include "platform/host_files.h"
 
-#include "platform/fatal.h"
+#include "platform/dos_path.h"
 #include "platform/messages.h"
 #include "platform/signals.h"
-#include "platform/warnings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,24 +14,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr size_t kRecordBufferBytes = 128 * 1024;
-constexpr size_t kByteFileBufferBytes = 4096;
-constexpr size_t kTextBufferBytes = 64 * 1024;
-constexpr char kCtrlZ = 26;
-constexpr char kNotRegularFile[] = "not a regular file";
-
-[[noreturn]] void Fail(int code, IoOperation operation, std::string_view stored, const std::string& host,
-                       int systemError, std::string reason = {}) {
-  IoFailure failure;
-  failure.Code = code;
-  failure.Operation = operation;
-  failure.StoredPath = std::string(stored);
-  failure.HostPath = host;
-  failure.SystemError = systemError;
-  failure.Reason = std::move(reason);
-  FatalIoError(failure);
-}
 
 // Opens for reading, retrying a call that a signal interrupted once the
 // signal is honoured. O_NONBLOCK: a FIFO or a device opens at once instead of
@@ -46,34 +27,40 @@ int OpenForReading(const std::string& hostPath) {
   }
 }
 
-// Opens an existing regular file for reading: first as spelled, then, when a
-// name on the way is missing, through the look-up that ignores case. One
-// fstat gives both the kind of file and its length.
-int OpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
+}  // namespace
+
+const int kPathMissingError = ENOENT;
+
+// First as spelled, then, when a name on the way is missing, through the
+// look-up that ignores case. One fstat gives both the kind of file and its
+// length.
+int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
   ResolvedPath path = SpelledDosPath(stored);
-  if (path.Code != 0) Fail(path.Code, operation, stored, path.HostPath, 0, path.Reason);
+  if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, 0, path.Reason);
   int fd = OpenForReading(path.HostPath);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     path = ResolveDosPath(stored, false);
-    if (path.Code != 0) Fail(path.Code, operation, stored, path.HostPath, ENOENT, path.Reason);
+    if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, ENOENT, path.Reason);
     fd = OpenForReading(path.HostPath);
   }
   if (fd < 0) {
     const int error = errno;
-    Fail(CodeForOpenError(error), operation, stored, path.HostPath, error);
+    FailIo(CodeForOpenError(error), operation, stored, path.HostPath, error);
   }
   struct stat info {};
   const int statError = fstat(fd, &info) == 0 ? 0 : errno;
   if (statError != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    if (statError != 0) Fail(kAccessDenied, operation, stored, path.HostPath, statError);
-    if (S_ISDIR(info.st_mode)) Fail(kAccessDenied, operation, stored, path.HostPath, EISDIR);
-    Fail(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
+    if (statError != 0) FailIo(kAccessDenied, operation, stored, path.HostPath, statError);
+    if (S_ISDIR(info.st_mode)) FailIo(kAccessDenied, operation, stored, path.HostPath, EISDIR);
+    FailIo(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
   hostPath = path.HostPath;
   length = static_cast<uint64_t>(info.st_size);
   return fd;
 }
+
+namespace {
 
 // A read or pread that retries where a signal interrupted it (once the
 // signal is honoured) and where the file reported that it would block, which
@@ -95,72 +82,26 @@ ssize_t ReadRetrying(int fd, Read read) {
   }
 }
 
-// Makes the buffer hold at least size bytes, keeping the unread ones at its start.
-void ReserveRecordBuffer(RecordFile& file, size_t size) {
-  const size_t have = file.BufferEnd - file.BufferStart;
-  if (file.BufferSize < size) {
-    std::unique_ptr<uint8_t[]> larger(new uint8_t[size]);
-    if (have > 0) std::memcpy(larger.get(), file.Buffer.get() + file.BufferStart, have);
-    file.Buffer = std::move(larger);
-    file.BufferSize = size;
-  } else if (have > 0) {
-    std::memmove(file.Buffer.get(), file.Buffer.get() + file.BufferStart, have);
-  }
-  file.BufferStart = 0;
-  file.BufferEnd = have;
+}  // namespace
+
+int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error) {
+  const ssize_t got =
+      ReadRetrying(descriptor, [&] { return pread(descriptor, into, n, static_cast<off_t>(offset)); });
+  error = got < 0 ? errno : 0;
+  return got;
 }
 
-// Makes at least `need` bytes available in the buffer, unless the file ends
-// first; returns whether they are there. A quiet fill returns false where a
-// read fails instead of ending the run.
-bool FillRecordBuffer(RecordFile& file, size_t need, bool quiet = false) {
-  size_t have = file.BufferEnd - file.BufferStart;
-  if (have >= need) return true;
-  ReserveRecordBuffer(file, need);
-  file.BufferStart = 0;
-  file.BufferEnd = have;
-  while (file.BufferEnd < need) {
-    const uint64_t offset = file.Position + (file.BufferEnd - file.BufferStart);
-    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
-    const ssize_t n = ReadRetrying(file.Descriptor, [&] {
-      return pread(file.Descriptor, file.Buffer.get() + file.BufferEnd, file.BufferSize - file.BufferEnd,
-                   static_cast<off_t>(offset));
-    });
-    if (n < 0) {
-      if (quiet) return false;
-      Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, errno);
-    }
-    if (n == 0) return false;
-    file.BufferEnd += static_cast<size_t>(n);
-  }
-  return true;
+int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
+  const ssize_t got = ReadRetrying(descriptor, [&] { return read(descriptor, into, n); });
+  error = got < 0 ? errno : 0;
+  return got;
 }
 
-void Consume(RecordFile& file, size_t n) {
-  file.BufferStart += n;
-  file.Position += n;
+int HostClose(int descriptor) {
+  // An interrupted close has closed the descriptor all the same.
+  return close(descriptor) != 0 && errno != EINTR ? errno : 0;
 }
 
-bool FillTextBuffer(TextFile& file) {
-  if (file.BufferStart < file.BufferEnd) return true;
-  if (file.SourceEnded) return false;
-  const ssize_t n =
-      ReadRetrying(file.Descriptor, [&] { return read(file.Descriptor, file.Buffer.data(), file.Buffer.size()); });
-  if (n < 0) Fail(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, errno);
-  file.BufferStart = 0;
-  file.BufferEnd = static_cast<size_t>(n);
-  if (n == 0) file.SourceEnded = true;
-  return n > 0;
-}
-
-void FlushText(TextFile& file) {
-  const ReplacementFailure failure =
-      WriteReplacement(file.NewVersion, std::string_view(reinterpret_cast<const char*>(file.Buffer.data()), file.BufferEnd));
-  if (failure) Fail(kDiskWriteError, IoOperation::WriteText, file.StoredPath, file.HostPath, failure.Error);
-  file.BufferEnd = 0;
-}
-
-// The code that ends the run when a step of writing the new version fails.
 int CodeForReplacementFailure(const ReplacementFailure& failure) {
   const int error = failure.Error;
   switch (failure.Step) {
@@ -170,206 +111,4 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   }
 }
 
-IoOperation OperationOf(ReplacementStep step) {
-  switch (step) {
-    case ReplacementStep::Start: return IoOperation::CreateText;
-    case ReplacementStep::Write: return IoOperation::WriteText;
-    case ReplacementStep::Rename: return IoOperation::FinishText;
-    default: return IoOperation::CloseText;
-  }
-}
-
-[[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
-  Fail(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error);
-}
-
-}  // namespace
-
-RecordFile::~RecordFile() { CloseQuietly(*this); }
-
-void CloseQuietly(RecordFile& file) {
-  if (file.Descriptor >= 0) close(file.Descriptor);
-  file.Descriptor = -1;
-}
-
-void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
-  CloseQuietly(file);
-  file.StoredPath = std::string(path);
-  file.RecordSize = std::max<size_t>(recordSize, 1);
-  file.Descriptor = OpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length);
-  size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
-                                         : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
-  if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
-  file.Position = 0;
-  file.BufferStart = file.BufferEnd = 0;
-  ReserveRecordBuffer(file, capacity);
-}
-
-void CloseFile(RecordFile& file) {
-  if (file.Descriptor < 0) return;
-  const int fd = file.Descriptor;
-  file.Descriptor = -1;
-  // An interrupted close has closed the descriptor all the same.
-  if (close(fd) != 0 && errno != EINTR)
-    Fail(kDiskReadError, IoOperation::CloseFile, file.StoredPath, file.HostPath, errno);
-}
-
-uint64_t RecordCount(const RecordFile& file) { return file.Length / file.RecordSize; }
-
-void SeekRecord(RecordFile& file, uint64_t n) {
-  const uint64_t limit = static_cast<uint64_t>(INT64_MAX) / file.RecordSize;
-  file.Position = n > limit ? static_cast<uint64_t>(INT64_MAX) : n * file.RecordSize;
-  file.BufferStart = file.BufferEnd = 0;
-}
-
-std::span<const uint8_t> ReadRecord(RecordFile& file) {
-  if (!FillRecordBuffer(file, file.RecordSize))
-    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
-  std::span<const uint8_t> record(file.Buffer.get() + file.BufferStart, file.RecordSize);
-  Consume(file, file.RecordSize);
-  return record;
-}
-
-std::span<const uint8_t> ReadRecords(RecordFile& file, size_t n) {
-  if (file.BufferEnd - file.BufferStart < file.RecordSize && !FillRecordBuffer(file, file.RecordSize))
-    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
-  const size_t records = std::min(std::max<size_t>(n, 1), (file.BufferEnd - file.BufferStart) / file.RecordSize);
-  std::span<const uint8_t> view(file.Buffer.get() + file.BufferStart, records * file.RecordSize);
-  Consume(file, view.size());
-  return view;
-}
-
-std::span<const uint8_t> PeekRecords(RecordFile& file, size_t n) {
-  if (file.Descriptor < 0) return {};
-  // Nothing is asked beyond the length found at open.
-  const uint64_t left = file.Length > file.Position ? (file.Length - file.Position) / file.RecordSize : 0;
-  const size_t wanted = static_cast<size_t>(std::min<uint64_t>({n, file.BufferSize / file.RecordSize, left})) * file.RecordSize;
-  FillRecordBuffer(file, wanted, true);
-  const size_t have = std::min(wanted, file.BufferEnd - file.BufferStart) / file.RecordSize * file.RecordSize;
-  return {file.Buffer.get() + file.BufferStart, have};
-}
-
-void ReadBlock(RecordFile& file, uint8_t* into, size_t n) {
-  if (ReadBlockCounted(file, into, n) != n)
-    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
-}
-
-size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    const size_t chunk = std::max<size_t>(1, std::min(n - done, file.BufferSize / file.RecordSize)) * file.RecordSize;
-    FillRecordBuffer(file, chunk);
-    const size_t records = std::min(chunk, file.BufferEnd - file.BufferStart) / file.RecordSize;
-    if (records == 0) break;
-    std::memcpy(into + done * file.RecordSize, file.Buffer.get() + file.BufferStart, records * file.RecordSize);
-    Consume(file, records * file.RecordSize);
-    done += records;
-  }
-  return done;
-}
-
-TextFile::~TextFile() {
-  if (Descriptor >= 0) close(Descriptor);
-}
-
-bool TryOpenText(TextFile& file, std::string_view path) {
-  try {
-    OpenText(file, path);
-    return true;
-  } catch (const ProgramEnd&) {
-    const IoFailure& failure = PendingFailure();
-    if (failure.Code == 0) throw;  // not a failed open: a signal or a Ctrl-Break ends the run
-    if (failure.Reason == kNotRegularFile || failure.SystemError == EISDIR) {
-      std::string text = "\"" + ShownStoredText(failure.StoredPath) + "\"";
-      if (failure.HostPath != failure.StoredPath) text += " (" + ShownHostPath(failure.HostPath) + ")";
-      Warn(text + " is not a regular file: read as if it were absent");
-    }
-    ClearPendingFailure();
-    return false;
-  }
-}
-
-void OpenText(TextFile& file, std::string_view path) {
-  file.StoredPath = std::string(path);
-  file.Writing = false;
-  uint64_t length = 0;
-  file.Descriptor = OpenExisting(path, IoOperation::OpenText, file.HostPath, length);
-  file.Buffer.resize(kTextBufferBytes);
-  file.BufferStart = file.BufferEnd = 0;
-  file.SourceEnded = false;
-}
-
-std::string ReadLineLimited(TextFile& file, size_t max) {
-  std::string line;
-  while (FillTextBuffer(file)) {
-    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
-    if (c == kCtrlZ) return line;
-    ++file.BufferStart;
-    if (c == '\r') {
-      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
-      return line;
-    }
-    if (line.size() < max) line += c;
-  }
-  return line;
-}
-
-std::string ReadAnyLine(TextFile& file, size_t max) {
-  std::string line;
-  while (FillTextBuffer(file)) {
-    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
-    if (c == kCtrlZ) return line;
-    ++file.BufferStart;
-    if (c == '\n') return line;
-    if (c == '\r') {
-      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
-      return line;
-    }
-    if (line.size() < max) line += c;
-  }
-  return line;
-}
-
-bool AtEndOfText(TextFile& file) {
-  return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ;
-}
-
-void CreateText(TextFile& file, std::string_view path) {
-  file.StoredPath = std::string(path);
-  file.Writing = true;
-  const ResolvedPath resolved = ResolveDosPath(path, true);
-  if (resolved.Code != 0)
-    Fail(resolved.Code, IoOperation::CreateText, path, resolved.HostPath, ENOENT, resolved.Reason);
-  file.HostPath = resolved.HostPath;
-  const ReplacementFailure failure = StartReplacement(file.NewVersion, file.HostPath, ReplacedName::Itself);
-  if (failure) FailReplacement(file, failure);
-  file.Buffer.resize(kTextBufferBytes);
-  file.BufferStart = file.BufferEnd = 0;
-}
-
-void WriteFileText(TextFile& file, std::string_view text) {
-  while (!text.empty()) {
-    if (file.BufferEnd == file.Buffer.size()) FlushText(file);
-    const size_t n = std::min(text.size(), file.Buffer.size() - file.BufferEnd);
-    std::memcpy(file.Buffer.data() + file.BufferEnd, text.data(), n);
-    file.BufferEnd += n;
-    text.remove_prefix(n);
-  }
-}
-
-void EndFileLine(TextFile& file) { WriteFileText(file, "\r\n"); }
-
-void CloseText(TextFile& file) {
-  if (file.Writing) {
-    FlushText(file);
-    const ReplacementFailure failure = FinishReplacement(file.NewVersion);
-    if (failure) FailReplacement(file, failure);
-    file.Writing = false;
-    if (!file.NewVersion.NotKept.empty()) Warn(NotKeptWarning(file.NewVersion));
-    return;
-  }
-  if (file.Descriptor < 0) return;
-  const int fd = file.Descriptor;
-  file.Descriptor = -1;
-  if (close(fd) != 0 && errno != EINTR) Fail(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, errno);
-}
+bool IsDirectoryFailure(const IoFailure& failure) { return failure.SystemError == EISDIR; }

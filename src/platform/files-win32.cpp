@@ -1,12 +1,9 @@
-// Record and text files through the Win32 file API. A file's handle is kept
-// in the Descriptor field (Windows handles fit in 32 bits: HandleToLong).
-#include "platform/files.h"
+// Files through the Win32 file API. A file's handle is kept as its
+// descriptor (Windows handles fit in 32 bits: HandleToLong).
+#include "platform/host_files.h"
 
-#include "platform/fatal.h"
+#include "platform/dos_path.h"
 #include "platform/messages.h"
-#include "platform/signals.h"
-#include "platform/warnings.h"
-
 #include "platform/windows_text.h"
 
 #include <windows.h>
@@ -16,62 +13,51 @@
 
 namespace {
 
-constexpr size_t kRecordBufferBytes = 128 * 1024;
-constexpr size_t kByteFileBufferBytes = 4096;
-constexpr size_t kTextBufferBytes = 64 * 1024;
-constexpr char kCtrlZ = 26;
-constexpr char kNotRegularFile[] = "not a regular file";
 constexpr DWORD kMaxChunk = 1u << 30;  // one ReadFile at most
 
 HANDLE HandleOf(int descriptor) { return LongToHandle(descriptor); }
 int DescriptorOf(HANDLE handle) { return HandleToLong(handle); }
-
-[[noreturn]] void Fail(int code, IoOperation operation, std::string_view stored, const std::string& host,
-                       DWORD systemError, std::string reason = {}) {
-  IoFailure failure;
-  failure.Code = code;
-  failure.Operation = operation;
-  failure.StoredPath = std::string(stored);
-  failure.HostPath = host;
-  failure.SystemError = static_cast<int>(systemError);
-  failure.Reason = std::move(reason);
-  FatalIoError(failure);
-}
 
 bool IsDirectory(const std::string& hostPath) {
   const DWORD attributes = GetFileAttributesW(ApiPath(hostPath).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Opens an existing regular file for reading; others may go on reading,
+}  // namespace
+
+const int kPathMissingError = ERROR_PATH_NOT_FOUND;
+
+// Others may go on reading,
 // writing or renaming it meanwhile, as the board's own programs expect. The
 // file system matches names ignoring case, so the path as spelled is the
 // only one to try. A directory is access denied, as Windows says; a device
 // or a pipe is refused as not a regular file.
-int OpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
+int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
   const ResolvedPath path = SpelledDosPath(stored);
-  if (path.Code != 0) Fail(path.Code, operation, stored, path.HostPath, 0, path.Reason);
+  if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, 0, path.Reason);
   const std::wstring wide = ApiPath(path.HostPath);
   const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED && IsDirectory(path.HostPath))
-      Fail(kAccessDenied, operation, stored, path.HostPath, error);
-    Fail(CodeForOpenError(static_cast<int>(error)), operation, stored, path.HostPath, error);
+      FailIo(kAccessDenied, operation, stored, path.HostPath, static_cast<int>(error));
+    FailIo(CodeForOpenError(static_cast<int>(error)), operation, stored, path.HostPath, static_cast<int>(error));
   }
   LARGE_INTEGER size{};
   const DWORD type = GetFileType(handle);
   const DWORD sizeError = type == FILE_TYPE_DISK && !GetFileSizeEx(handle, &size) ? GetLastError() : 0;
   if (type != FILE_TYPE_DISK || sizeError != 0) {
     CloseHandle(handle);
-    if (sizeError != 0) Fail(kAccessDenied, operation, stored, path.HostPath, sizeError);
-    Fail(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
+    if (sizeError != 0) FailIo(kAccessDenied, operation, stored, path.HostPath, static_cast<int>(sizeError));
+    FailIo(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
   hostPath = path.HostPath;
   length = static_cast<uint64_t>(size.QuadPart);
   return DescriptorOf(handle);
 }
+
+namespace {
 
 // Reads up to n bytes at offset; 0 at the end of the file, -1 with the
 // error on failure.
@@ -92,77 +78,32 @@ int64_t ReadAt(HANDLE handle, uint64_t offset, uint8_t* into, size_t n, DWORD& e
   return got;
 }
 
-// Makes the buffer hold at least size bytes, keeping the unread ones at its start.
-void ReserveRecordBuffer(RecordFile& file, size_t size) {
-  const size_t have = file.BufferEnd - file.BufferStart;
-  if (file.BufferSize < size) {
-    std::unique_ptr<uint8_t[]> larger(new uint8_t[size]);
-    if (have > 0) std::memcpy(larger.get(), file.Buffer.get() + file.BufferStart, have);
-    file.Buffer = std::move(larger);
-    file.BufferSize = size;
-  } else if (have > 0) {
-    std::memmove(file.Buffer.get(), file.Buffer.get() + file.BufferStart, have);
+}  // namespace
+
+int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error) {
+  DWORD failure = 0;
+  const int64_t got = ReadAt(HandleOf(descriptor), offset, into, n, failure);
+  error = static_cast<int>(failure);
+  return got;
+}
+
+int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
+  DWORD got = 0;
+  error = 0;
+  if (!ReadFile(HandleOf(descriptor), into, static_cast<DWORD>(std::min<size_t>(n, kMaxChunk)), &got, nullptr)) {
+    const DWORD failure = GetLastError();
+    if (failure == ERROR_HANDLE_EOF || failure == ERROR_BROKEN_PIPE) return 0;
+    error = static_cast<int>(failure);
+    return -1;
   }
-  file.BufferStart = 0;
-  file.BufferEnd = have;
+  return got;
 }
 
-// Makes at least `need` bytes available in the buffer, unless the file ends
-// first; returns whether they are there. A quiet fill returns false where a
-// read fails instead of ending the run.
-bool FillRecordBuffer(RecordFile& file, size_t need, bool quiet = false) {
-  size_t have = file.BufferEnd - file.BufferStart;
-  if (have >= need) return true;
-  ReserveRecordBuffer(file, need);
-  file.BufferStart = 0;
-  file.BufferEnd = have;
-  while (file.BufferEnd < need) {
-    const uint64_t offset = file.Position + (file.BufferEnd - file.BufferStart);
-    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
-    DWORD error = 0;
-    const int64_t n = ReadAt(HandleOf(file.Descriptor), offset, file.Buffer.get() + file.BufferEnd,
-                             file.BufferSize - file.BufferEnd, error);
-    if (n < 0) {
-      if (quiet) return false;
-      Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, error);
-    }
-    if (n == 0) return false;
-    file.BufferEnd += static_cast<size_t>(n);
-  }
-  return true;
+int HostClose(int descriptor) {
+  return CloseHandle(HandleOf(descriptor)) ? 0 : static_cast<int>(GetLastError());
 }
 
-void Consume(RecordFile& file, size_t n) {
-  file.BufferStart += n;
-  file.Position += n;
-}
-
-bool FillTextBuffer(TextFile& file) {
-  if (file.BufferStart < file.BufferEnd) return true;
-  if (file.SourceEnded) return false;
-  DWORD n = 0;
-  if (!ReadFile(HandleOf(file.Descriptor), file.Buffer.data(), static_cast<DWORD>(file.Buffer.size()), &n, nullptr)) {
-    const DWORD error = GetLastError();
-    if (error != ERROR_HANDLE_EOF && error != ERROR_BROKEN_PIPE)
-      Fail(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, error);
-    n = 0;
-  }
-  file.BufferStart = 0;
-  file.BufferEnd = n;
-  if (n == 0) file.SourceEnded = true;
-  return n > 0;
-}
-
-void FlushText(TextFile& file) {
-  const ReplacementFailure failure =
-      WriteReplacement(file.NewVersion, std::string_view(reinterpret_cast<const char*>(file.Buffer.data()), file.BufferEnd));
-  if (failure)
-    Fail(kDiskWriteError, IoOperation::WriteText, file.StoredPath, file.HostPath, static_cast<DWORD>(failure.Error));
-  file.BufferEnd = 0;
-}
-
-// The code that ends the run when a step of writing the new version fails:
-// a bulletin that another program held open too long is access denied.
+// A bulletin that another program held open too long is access denied.
 int CodeForReplacementFailure(const ReplacementFailure& failure) {
   const DWORD error = static_cast<DWORD>(failure.Error);
   switch (failure.Step) {
@@ -175,206 +116,6 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   }
 }
 
-IoOperation OperationOf(ReplacementStep step) {
-  switch (step) {
-    case ReplacementStep::Start: return IoOperation::CreateText;
-    case ReplacementStep::Write: return IoOperation::WriteText;
-    case ReplacementStep::Rename: return IoOperation::FinishText;
-    default: return IoOperation::CloseText;
-  }
-}
-
-[[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
-  Fail(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath,
-       static_cast<DWORD>(failure.Error));
-}
-
-}  // namespace
-
-RecordFile::~RecordFile() { CloseQuietly(*this); }
-
-void CloseQuietly(RecordFile& file) {
-  if (file.Descriptor != -1) CloseHandle(HandleOf(file.Descriptor));
-  file.Descriptor = -1;
-}
-
-void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
-  CloseQuietly(file);
-  file.StoredPath = std::string(path);
-  file.RecordSize = std::max<size_t>(recordSize, 1);
-  file.Descriptor = OpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length);
-  size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
-                                         : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
-  if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
-  file.Position = 0;
-  file.BufferStart = file.BufferEnd = 0;
-  ReserveRecordBuffer(file, capacity);
-}
-
-void CloseFile(RecordFile& file) {
-  if (file.Descriptor == -1) return;
-  const HANDLE handle = HandleOf(file.Descriptor);
-  file.Descriptor = -1;
-  if (!CloseHandle(handle)) Fail(kDiskReadError, IoOperation::CloseFile, file.StoredPath, file.HostPath, GetLastError());
-}
-
-uint64_t RecordCount(const RecordFile& file) { return file.Length / file.RecordSize; }
-
-void SeekRecord(RecordFile& file, uint64_t n) {
-  const uint64_t limit = static_cast<uint64_t>(INT64_MAX) / file.RecordSize;
-  file.Position = n > limit ? static_cast<uint64_t>(INT64_MAX) : n * file.RecordSize;
-  file.BufferStart = file.BufferEnd = 0;
-}
-
-std::span<const uint8_t> ReadRecord(RecordFile& file) {
-  if (!FillRecordBuffer(file, file.RecordSize))
-    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
-  std::span<const uint8_t> record(file.Buffer.get() + file.BufferStart, file.RecordSize);
-  Consume(file, file.RecordSize);
-  return record;
-}
-
-std::span<const uint8_t> ReadRecords(RecordFile& file, size_t n) {
-  if (file.BufferEnd - file.BufferStart < file.RecordSize && !FillRecordBuffer(file, file.RecordSize))
-    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
-  const size_t records = std::min(std::max<size_t>(n, 1), (file.BufferEnd - file.BufferStart) / file.RecordSize);
-  std::span<const uint8_t> view(file.Buffer.get() + file.BufferStart, records * file.RecordSize);
-  Consume(file, view.size());
-  return view;
-}
-
-std::span<const uint8_t> PeekRecords(RecordFile& file, size_t n) {
-  if (file.Descriptor == -1) return {};
-  // Nothing is asked beyond the length found at open.
-  const uint64_t left = file.Length > file.Position ? (file.Length - file.Position) / file.RecordSize : 0;
-  const size_t wanted = static_cast<size_t>(std::min<uint64_t>({n, file.BufferSize / file.RecordSize, left})) * file.RecordSize;
-  FillRecordBuffer(file, wanted, true);
-  const size_t have = std::min(wanted, file.BufferEnd - file.BufferStart) / file.RecordSize * file.RecordSize;
-  return {file.Buffer.get() + file.BufferStart, have};
-}
-
-void ReadBlock(RecordFile& file, uint8_t* into, size_t n) {
-  if (ReadBlockCounted(file, into, n) != n)
-    Fail(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
-}
-
-size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    const size_t chunk = std::max<size_t>(1, std::min(n - done, file.BufferSize / file.RecordSize)) * file.RecordSize;
-    FillRecordBuffer(file, chunk);
-    const size_t records = std::min(chunk, file.BufferEnd - file.BufferStart) / file.RecordSize;
-    if (records == 0) break;
-    std::memcpy(into + done * file.RecordSize, file.Buffer.get() + file.BufferStart, records * file.RecordSize);
-    Consume(file, records * file.RecordSize);
-    done += records;
-  }
-  return done;
-}
-
-TextFile::~TextFile() {
-  if (Descriptor != -1) CloseHandle(HandleOf(Descriptor));
-}
-
-bool TryOpenText(TextFile& file, std::string_view path) {
-  try {
-    OpenText(file, path);
-    return true;
-  } catch (const ProgramEnd&) {
-    const IoFailure& failure = PendingFailure();
-    if (failure.Code == 0) throw;  // not a failed open: a signal or a Ctrl-Break ends the run
-    if (failure.Reason == kNotRegularFile ||
-        (failure.SystemError == ERROR_ACCESS_DENIED && IsDirectory(failure.HostPath))) {
-      std::string text = "\"" + ShownStoredText(failure.StoredPath) + "\"";
-      if (failure.HostPath != failure.StoredPath) text += " (" + ShownHostPath(failure.HostPath) + ")";
-      Warn(text + " is not a regular file: read as if it were absent");
-    }
-    ClearPendingFailure();
-    return false;
-  }
-}
-
-void OpenText(TextFile& file, std::string_view path) {
-  file.StoredPath = std::string(path);
-  file.Writing = false;
-  uint64_t length = 0;
-  file.Descriptor = OpenExisting(path, IoOperation::OpenText, file.HostPath, length);
-  file.Buffer.resize(kTextBufferBytes);
-  file.BufferStart = file.BufferEnd = 0;
-  file.SourceEnded = false;
-}
-
-std::string ReadLineLimited(TextFile& file, size_t max) {
-  std::string line;
-  while (FillTextBuffer(file)) {
-    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
-    if (c == kCtrlZ) return line;
-    ++file.BufferStart;
-    if (c == '\r') {
-      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
-      return line;
-    }
-    if (line.size() < max) line += c;
-  }
-  return line;
-}
-
-std::string ReadAnyLine(TextFile& file, size_t max) {
-  std::string line;
-  while (FillTextBuffer(file)) {
-    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
-    if (c == kCtrlZ) return line;
-    ++file.BufferStart;
-    if (c == '\n') return line;
-    if (c == '\r') {
-      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
-      return line;
-    }
-    if (line.size() < max) line += c;
-  }
-  return line;
-}
-
-bool AtEndOfText(TextFile& file) {
-  return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ;
-}
-
-void CreateText(TextFile& file, std::string_view path) {
-  file.StoredPath = std::string(path);
-  file.Writing = true;
-  const ResolvedPath resolved = ResolveDosPath(path, true);
-  if (resolved.Code != 0)
-    Fail(resolved.Code, IoOperation::CreateText, path, resolved.HostPath, ERROR_PATH_NOT_FOUND, resolved.Reason);
-  file.HostPath = resolved.HostPath;
-  const ReplacementFailure failure = StartReplacement(file.NewVersion, file.HostPath, ReplacedName::Itself);
-  if (failure) FailReplacement(file, failure);
-  file.Buffer.resize(kTextBufferBytes);
-  file.BufferStart = file.BufferEnd = 0;
-}
-
-void WriteFileText(TextFile& file, std::string_view text) {
-  while (!text.empty()) {
-    if (file.BufferEnd == file.Buffer.size()) FlushText(file);
-    const size_t n = std::min(text.size(), file.Buffer.size() - file.BufferEnd);
-    std::memcpy(file.Buffer.data() + file.BufferEnd, text.data(), n);
-    file.BufferEnd += n;
-    text.remove_prefix(n);
-  }
-}
-
-void EndFileLine(TextFile& file) { WriteFileText(file, "\r\n"); }
-
-void CloseText(TextFile& file) {
-  if (file.Writing) {
-    FlushText(file);
-    const ReplacementFailure failure = FinishReplacement(file.NewVersion);
-    if (failure) FailReplacement(file, failure);
-    file.Writing = false;
-    if (!file.NewVersion.NotKept.empty()) Warn(NotKeptWarning(file.NewVersion));
-    return;
-  }
-  if (file.Descriptor == -1) return;
-  const HANDLE handle = HandleOf(file.Descriptor);
-  file.Descriptor = -1;
-  if (!CloseHandle(handle)) Fail(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, GetLastError());
+bool IsDirectoryFailure(const IoFailure& failure) {
+  return static_cast<DWORD>(failure.SystemError) == ERROR_ACCESS_DENIED && IsDirectory(failure.HostPath);
 }

@@ -1,0 +1,299 @@
+// Record and text files: the buffering, the records and the lines, the
+// same on every host; files-posix.cpp and files-win32.cpp open, read and
+// close (host_files.h).
+#include "platform/files.h"
+
+#include "platform/fatal.h"
+#include "platform/host_files.h"
+#include "platform/messages.h"
+#include "platform/warnings.h"
+
+#include <algorithm>
+#include <cstring>
+
+void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host, int systemError,
+            std::string reason) {
+  IoFailure failure;
+  failure.Code = code;
+  failure.Operation = operation;
+  failure.StoredPath = std::string(stored);
+  failure.HostPath = host;
+  failure.SystemError = systemError;
+  failure.Reason = std::move(reason);
+  FatalIoError(failure);
+}
+
+namespace {
+
+constexpr size_t kRecordBufferBytes = 128 * 1024;
+constexpr size_t kByteFileBufferBytes = 4096;
+constexpr size_t kTextBufferBytes = 64 * 1024;
+constexpr char kCtrlZ = 26;
+
+// Makes the buffer hold at least size bytes, keeping the unread ones at its start.
+void ReserveRecordBuffer(RecordFile& file, size_t size) {
+  const size_t have = file.BufferEnd - file.BufferStart;
+  if (file.BufferSize < size) {
+    std::unique_ptr<uint8_t[]> larger(new uint8_t[size]);
+    if (have > 0) std::memcpy(larger.get(), file.Buffer.get() + file.BufferStart, have);
+    file.Buffer = std::move(larger);
+    file.BufferSize = size;
+  } else if (have > 0) {
+    std::memmove(file.Buffer.get(), file.Buffer.get() + file.BufferStart, have);
+  }
+  file.BufferStart = 0;
+  file.BufferEnd = have;
+}
+
+// Makes at least `need` bytes available in the buffer, unless the file ends
+// first; returns whether they are there. A quiet fill returns false where a
+// read fails instead of ending the run.
+bool FillRecordBuffer(RecordFile& file, size_t need, bool quiet = false) {
+  size_t have = file.BufferEnd - file.BufferStart;
+  if (have >= need) return true;
+  ReserveRecordBuffer(file, need);
+  file.BufferStart = 0;
+  file.BufferEnd = have;
+  while (file.BufferEnd < need) {
+    const uint64_t offset = file.Position + (file.BufferEnd - file.BufferStart);
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    int error = 0;
+    const int64_t n =
+        HostReadAt(file.Descriptor, offset, file.Buffer.get() + file.BufferEnd, file.BufferSize - file.BufferEnd, error);
+    if (n < 0) {
+      if (quiet) return false;
+      FailIo(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, error);
+    }
+    if (n == 0) return false;
+    file.BufferEnd += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void Consume(RecordFile& file, size_t n) {
+  file.BufferStart += n;
+  file.Position += n;
+}
+
+bool FillTextBuffer(TextFile& file) {
+  if (file.BufferStart < file.BufferEnd) return true;
+  if (file.SourceEnded) return false;
+  int error = 0;
+  const int64_t n = HostRead(file.Descriptor, file.Buffer.data(), file.Buffer.size(), error);
+  if (n < 0) FailIo(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, error);
+  file.BufferStart = 0;
+  file.BufferEnd = static_cast<size_t>(n);
+  if (n == 0) file.SourceEnded = true;
+  return n > 0;
+}
+
+void FlushText(TextFile& file) {
+  const ReplacementFailure failure =
+      WriteReplacement(file.NewVersion, std::string_view(reinterpret_cast<const char*>(file.Buffer.data()), file.BufferEnd));
+  if (failure) FailIo(kDiskWriteError, IoOperation::WriteText, file.StoredPath, file.HostPath, failure.Error);
+  file.BufferEnd = 0;
+}
+
+IoOperation OperationOf(ReplacementStep step) {
+  switch (step) {
+    case ReplacementStep::Start: return IoOperation::CreateText;
+    case ReplacementStep::Write: return IoOperation::WriteText;
+    case ReplacementStep::Rename: return IoOperation::FinishText;
+    default: return IoOperation::CloseText;
+  }
+}
+
+[[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
+  FailIo(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error);
+}
+
+}  // namespace
+
+RecordFile::~RecordFile() { CloseQuietly(*this); }
+
+void CloseQuietly(RecordFile& file) {
+  if (file.Descriptor != kNoDescriptor) HostClose(file.Descriptor);
+  file.Descriptor = kNoDescriptor;
+}
+
+void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
+  CloseQuietly(file);
+  file.StoredPath = std::string(path);
+  file.RecordSize = std::max<size_t>(recordSize, 1);
+  file.Descriptor = HostOpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length);
+  size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
+                                         : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
+  if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
+  file.Position = 0;
+  file.BufferStart = file.BufferEnd = 0;
+  ReserveRecordBuffer(file, capacity);
+}
+
+void CloseFile(RecordFile& file) {
+  if (file.Descriptor == kNoDescriptor) return;
+  const int descriptor = file.Descriptor;
+  file.Descriptor = kNoDescriptor;
+  if (const int error = HostClose(descriptor); error != 0)
+    FailIo(kDiskReadError, IoOperation::CloseFile, file.StoredPath, file.HostPath, error);
+}
+
+uint64_t RecordCount(const RecordFile& file) { return file.Length / file.RecordSize; }
+
+void SeekRecord(RecordFile& file, uint64_t n) {
+  const uint64_t limit = static_cast<uint64_t>(INT64_MAX) / file.RecordSize;
+  file.Position = n > limit ? static_cast<uint64_t>(INT64_MAX) : n * file.RecordSize;
+  file.BufferStart = file.BufferEnd = 0;
+}
+
+std::span<const uint8_t> ReadRecord(RecordFile& file) {
+  if (!FillRecordBuffer(file, file.RecordSize))
+    FailIo(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
+  std::span<const uint8_t> record(file.Buffer.get() + file.BufferStart, file.RecordSize);
+  Consume(file, file.RecordSize);
+  return record;
+}
+
+std::span<const uint8_t> ReadRecords(RecordFile& file, size_t n) {
+  if (file.BufferEnd - file.BufferStart < file.RecordSize && !FillRecordBuffer(file, file.RecordSize))
+    FailIo(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
+  const size_t records = std::min(std::max<size_t>(n, 1), (file.BufferEnd - file.BufferStart) / file.RecordSize);
+  std::span<const uint8_t> view(file.Buffer.get() + file.BufferStart, records * file.RecordSize);
+  Consume(file, view.size());
+  return view;
+}
+
+std::span<const uint8_t> PeekRecords(RecordFile& file, size_t n) {
+  if (file.Descriptor == kNoDescriptor) return {};
+  // Nothing is asked beyond the length found at open.
+  const uint64_t left = file.Length > file.Position ? (file.Length - file.Position) / file.RecordSize : 0;
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>({n, file.BufferSize / file.RecordSize, left})) * file.RecordSize;
+  FillRecordBuffer(file, wanted, true);
+  const size_t have = std::min(wanted, file.BufferEnd - file.BufferStart) / file.RecordSize * file.RecordSize;
+  return {file.Buffer.get() + file.BufferStart, have};
+}
+
+void ReadBlock(RecordFile& file, uint8_t* into, size_t n) {
+  if (ReadBlockCounted(file, into, n) != n)
+    FailIo(kDiskReadError, IoOperation::ReadRecord, file.StoredPath, file.HostPath, 0);
+}
+
+size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    const size_t chunk = std::max<size_t>(1, std::min(n - done, file.BufferSize / file.RecordSize)) * file.RecordSize;
+    FillRecordBuffer(file, chunk);
+    const size_t records = std::min(chunk, file.BufferEnd - file.BufferStart) / file.RecordSize;
+    if (records == 0) break;
+    std::memcpy(into + done * file.RecordSize, file.Buffer.get() + file.BufferStart, records * file.RecordSize);
+    Consume(file, records * file.RecordSize);
+    done += records;
+  }
+  return done;
+}
+
+TextFile::~TextFile() {
+  if (Descriptor != kNoDescriptor) HostClose(Descriptor);
+}
+
+bool TryOpenText(TextFile& file, std::string_view path) {
+  try {
+    OpenText(file, path);
+    return true;
+  } catch (const ProgramEnd&) {
+    const IoFailure& failure = PendingFailure();
+    if (failure.Code == 0) throw;  // not a failed open: a signal or a Ctrl-Break ends the run
+    if (failure.Reason == kNotRegularFile || IsDirectoryFailure(failure)) {
+      std::string text = "\"" + ShownStoredText(failure.StoredPath) + "\"";
+      if (failure.HostPath != failure.StoredPath) text += " (" + ShownHostPath(failure.HostPath) + ")";
+      Warn(text + " is not a regular file: read as if it were absent");
+    }
+    ClearPendingFailure();
+    return false;
+  }
+}
+
+void OpenText(TextFile& file, std::string_view path) {
+  file.StoredPath = std::string(path);
+  file.Writing = false;
+  uint64_t length = 0;
+  file.Descriptor = HostOpenExisting(path, IoOperation::OpenText, file.HostPath, length);
+  file.Buffer.resize(kTextBufferBytes);
+  file.BufferStart = file.BufferEnd = 0;
+  file.SourceEnded = false;
+}
+
+std::string ReadLineLimited(TextFile& file, size_t max) {
+  std::string line;
+  while (FillTextBuffer(file)) {
+    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
+    if (c == kCtrlZ) return line;
+    ++file.BufferStart;
+    if (c == '\r') {
+      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
+      return line;
+    }
+    if (line.size() < max) line += c;
+  }
+  return line;
+}
+
+std::string ReadAnyLine(TextFile& file, size_t max) {
+  std::string line;
+  while (FillTextBuffer(file)) {
+    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
+    if (c == kCtrlZ) return line;
+    ++file.BufferStart;
+    if (c == '\n') return line;
+    if (c == '\r') {
+      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
+      return line;
+    }
+    if (line.size() < max) line += c;
+  }
+  return line;
+}
+
+bool AtEndOfText(TextFile& file) {
+  return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ;
+}
+
+void CreateText(TextFile& file, std::string_view path) {
+  file.StoredPath = std::string(path);
+  file.Writing = true;
+  const ResolvedPath resolved = ResolveDosPath(path, true);
+  if (resolved.Code != 0)
+    FailIo(resolved.Code, IoOperation::CreateText, path, resolved.HostPath, kPathMissingError, resolved.Reason);
+  file.HostPath = resolved.HostPath;
+  const ReplacementFailure failure = StartReplacement(file.NewVersion, file.HostPath, ReplacedName::Itself);
+  if (failure) FailReplacement(file, failure);
+  file.Buffer.resize(kTextBufferBytes);
+  file.BufferStart = file.BufferEnd = 0;
+}
+
+void WriteFileText(TextFile& file, std::string_view text) {
+  while (!text.empty()) {
+    if (file.BufferEnd == file.Buffer.size()) FlushText(file);
+    const size_t n = std::min(text.size(), file.Buffer.size() - file.BufferEnd);
+    std::memcpy(file.Buffer.data() + file.BufferEnd, text.data(), n);
+    file.BufferEnd += n;
+    text.remove_prefix(n);
+  }
+}
+
+void EndFileLine(TextFile& file) { WriteFileText(file, "\r\n"); }
+
+void CloseText(TextFile& file) {
+  if (file.Writing) {
+    FlushText(file);
+    const ReplacementFailure failure = FinishReplacement(file.NewVersion);
+    if (failure) FailReplacement(file, failure);
+    file.Writing = false;
+    if (!file.NewVersion.NotKept.empty()) Warn(NotKeptWarning(file.NewVersion));
+    return;
+  }
+  if (file.Descriptor == kNoDescriptor) return;
+  const int descriptor = file.Descriptor;
+  file.Descriptor = kNoDescriptor;
+  if (const int error = HostClose(descriptor); error != 0)
+    FailIo(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, error);
+}

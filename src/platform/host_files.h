@@ -1,0 +1,40 @@
+// The host's part of the file service, beneath files.cpp: opening an
+// existing file, reading and closing it by descriptor, and the few system
+// error codes that the shared part tells apart (files-posix.cpp,
+// files-win32.cpp).
+#pragma once
+
+#include "platform/fatal.h"
+#include "platform/file_replacement.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The descriptor of a file that is not open.
+constexpr int kNoDescriptor = -1;
+/// The reason given for an input that is there but is no regular file.
+constexpr char kNotRegularFile[] = "not a regular file";
+/// The system error of a path that leads nowhere.
+extern const int kPathMissingError;
+
+/// Ends the run with the failure of an I/O operation on a file.
+[[noreturn]] void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host,
+                         int systemError, std::string reason = {});
+/// Opens an existing regular file for reading, without waiting: as the
+/// stored path is spelled, or through the host's look-up of names in another
+/// case. Ends the run where it cannot (anything but a regular file is access
+/// denied). Its descriptor, with its host path and length.
+int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length);
+/// Reads up to n bytes at offset: how many, 0 at the end, -1 with the
+/// system error.
+int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error);
+/// Reads up to n bytes from the file's position, likewise.
+int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error);
+/// Closes the descriptor: 0, or the system error of a close that failed.
+int HostClose(int descriptor);
+/// The code that ends the run when a step of writing a new version fails.
+int CodeForReplacementFailure(const ReplacementFailure& failure);
+/// True when a failed open says that the path is a directory.
+bool IsDirectoryFailure(const IoFailure& failure);
