@@ -1,7 +1,6 @@
 // Replacing a file safely on a POSIX host.
 #include "platform/file_replacement.h"
 
-#include "platform/messages.h"
 #include "platform/signals.h"
 
 #include <dirent.h>
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr size_t kDefaultNameMax = 255;
-constexpr std::string_view kRandomPart = "XXXXXX";
 constexpr mode_t kNewFileMode = 0666;
 // The bits a new version keeps of the old file's mode: read and write for
 // each class, never setuid, setgid, sticky or execute.
@@ -274,16 +272,6 @@ std::string FileIdentity(const std::string& path) {
 
 FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
 
-std::string TemporaryNameFor(std::string_view name, size_t nameMax) {
-  // "." + stem + "." + XXXXXX
-  const size_t room = nameMax > kRandomPart.size() + 2 ? nameMax - kRandomPart.size() - 2 : 0;
-  std::string temporary = ".";
-  temporary += name.substr(0, room);
-  temporary += ".";
-  temporary += kRandomPart;
-  return temporary;
-}
-
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name) {
   AbandonReplacement(file);
   file.NotKept.clear();
@@ -381,13 +369,6 @@ void AbandonReplacement(FileReplacement& file) {
   }
   if (file.Descriptor >= 0) close(file.Descriptor);
   file.Descriptor = -1;
-}
-
-std::string NotKeptWarning(const FileReplacement& file) {
-  if (file.NotKept.empty()) return {};
-  std::string line = ShownHostPath(file.TargetPath) + " was replaced without the old file's " + file.NotKept;
-  if (file.NotKeptError != 0) line += std::string(" (") + std::strerror(file.NotKeptError) + ")";
-  return line;
 }
 
 bool LeadToTheSameFile(const std::string& a, const std::string& b) { return FileIdentity(a) == FileIdentity(b); }

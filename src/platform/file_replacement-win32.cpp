@@ -8,7 +8,6 @@
 #include "platform/file_replacement.h"
 
 #include "platform/fatal.h"
-#include "platform/messages.h"
 #include "platform/signals.h"
 #include "platform/windows_text.h"
 
@@ -26,7 +25,6 @@ namespace {
 // A name on NTFS and FAT has at most 255 UTF-16 units; as many bytes of
 // UTF-8 never hold more.
 constexpr size_t kNameMax = 255;
-constexpr std::string_view kRandomPart = "XXXXXX";
 constexpr char kRandomLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 // A new temporary name is tried when another run took the one just made.
 constexpr int kCreateAttempts = 100;
@@ -168,16 +166,6 @@ std::wstring FileIdentity(const std::string& path) {
 
 FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
 
-std::string TemporaryNameFor(std::string_view name, size_t nameMax) {
-  // "." + stem + "." + XXXXXX
-  const size_t room = nameMax > kRandomPart.size() + 2 ? nameMax - kRandomPart.size() - 2 : 0;
-  std::string temporary = ".";
-  temporary += name.substr(0, room);
-  temporary += ".";
-  temporary += kRandomPart;
-  return temporary;
-}
-
 // Windows keeps no owner, group or mode bits to hand on: the new version
 // takes the permissions that its folder gives a new file.
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name) {
@@ -263,13 +251,6 @@ void AbandonReplacement(FileReplacement& file) {
     file.TemporaryPath.clear();
     SetActiveTemporary({});
   }
-}
-
-std::string NotKeptWarning(const FileReplacement& file) {
-  if (file.NotKept.empty()) return {};
-  std::string line = ShownHostPath(file.TargetPath) + " was replaced without the old file's " + file.NotKept;
-  if (file.NotKeptError != 0) line += " (" + SystemErrorText(file.NotKeptError) + ")";
-  return line;
 }
 
 bool LeadToTheSameFile(const std::string& a, const std::string& b) { return FileIdentity(a) == FileIdentity(b); }

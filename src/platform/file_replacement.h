@@ -68,6 +68,8 @@ void AbandonReplacement(FileReplacement& file);
 /// were: names the path (made safe to print) and what it lacks.
 std::string NotKeptWarning(const FileReplacement& file);
 
+/// The part of a temporary name that the host replaces with random letters.
+constexpr std::string_view kRandomPart = "XXXXXX";
 /// The temporary file name beside a target of this name, as a mkstemp
 /// template, for a file system whose names may have nameMax bytes.
 std::string TemporaryNameFor(std::string_view name, size_t nameMax);
