@@ -190,14 +190,6 @@ int CreateLockedTemporary(FileReplacement& file, const std::string& prefix, cons
   return EEXIST;
 }
 
-bool IsTemporaryNameOf(std::string_view entry, std::string_view pattern) {
-  const std::string_view lead = pattern.substr(0, pattern.size() - kRandomPart.size());
-  if (entry.size() != pattern.size() || entry.substr(0, lead.size()) != lead) return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(lead.size()), entry.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  });
-}
-
 // Removes the temporary files that runs for the same name left behind when
 // they were killed: those that no live run holds locked.
 void RemoveStaleTemporaries(const std::string& directory, const std::string& pattern, const std::string& own) {

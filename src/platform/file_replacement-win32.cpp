@@ -104,14 +104,6 @@ int CreateTemporary(FileReplacement& file, const std::string& prefix, const std:
   return ERROR_FILE_EXISTS;
 }
 
-bool IsTemporaryNameOf(std::string_view entry, std::string_view pattern) {
-  const std::string_view lead = pattern.substr(0, pattern.size() - kRandomPart.size());
-  if (entry.size() != pattern.size() || entry.substr(0, lead.size()) != lead) return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(lead.size()), entry.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  });
-}
-
 // The temporary files of earlier runs for the same name that no live run
 // holds open: each opened for this run alone and deleted as it closes.
 void RemoveStaleTemporaries(const std::string& prefix, const std::string& pattern, const std::string& own) {

@@ -1,9 +1,11 @@
-// What replacing a file means on every host: the temporary file's name and
-// the warning for what was not kept.
+// What replacing a file means on every host: the temporary file's name, how
+// one is recognised, and the warning for what was not kept.
 #include "platform/file_replacement.h"
 
 #include "platform/fatal.h"
 #include "platform/messages.h"
+
+#include <algorithm>
 
 std::string TemporaryNameFor(std::string_view name, size_t nameMax) {
   // "." + stem + "." + XXXXXX
@@ -13,6 +15,14 @@ std::string TemporaryNameFor(std::string_view name, size_t nameMax) {
   temporary += ".";
   temporary += kRandomPart;
   return temporary;
+}
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view pattern) {
+  const std::string_view lead = pattern.substr(0, pattern.size() - kRandomPart.size());
+  if (entry.size() != pattern.size() || entry.substr(0, lead.size()) != lead) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(lead.size()), entry.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
 }
 
 std::string NotKeptWarning(const FileReplacement& file) {

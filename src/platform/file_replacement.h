@@ -73,6 +73,9 @@ constexpr std::string_view kRandomPart = "XXXXXX";
 /// The temporary file name beside a target of this name, as a mkstemp
 /// template, for a file system whose names may have nameMax bytes.
 std::string TemporaryNameFor(std::string_view name, size_t nameMax);
+/// True when a directory entry is a temporary name made from the template:
+/// its random part letters and digits, the rest as the template has it.
+bool IsTemporaryNameOf(std::string_view entry, std::string_view pattern);
 
 /// Removes the temporary file that a replacement is writing, if any; safe to
 /// call from a signal handler.
