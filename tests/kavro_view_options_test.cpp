@@ -161,28 +161,34 @@ TEST_F(ViewerOptions, InputsBeyondTheLimitsAreRefused) {
 }
 
 TEST_F(ViewerOptions, MessagesShowFileNamesWithoutControlBytes) {
-  if (RunsWindowsPrograms())
-    GTEST_SKIP() << "a Windows program gets its command line in the ANSI code page, which has no U+009B: "
-                    "the name arrives with '?' in its place";
   const std::string name = "TOP\x1b]0;owned\x07\x1b[2J\xc2\x9b" "1m.ANS";
   const std::string shown = "TOP\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B" "1m.ANS";
+  // Windows refuses such a name with a reason of its own.
+  const std::string missing = RunsWindowsPrograms() ? "" : ": No such file or directory";
   struct Case {
     std::vector<std::string> Arguments;
-    std::string Message;
+    std::string Message;  // the error line, or its start where the system's reason follows
   };
   WriteWholeFile(At("B.ANS"), "x");
   const Case kCases[] = {
-      {{name}, "kavro-view: cannot read " + shown + ": No such file or directory"},
+      {{name}, "kavro-view: cannot read " + shown + missing},
       {{"B.ANS", name}, "kavro-view: more than one file given: 'B.ANS' and '" + shown + "'"},
-      {{"B.ANS", "--html", "NODIR/" + name}, "kavro-view: cannot write NODIR/" + shown + ": No such file or directory"},
+      {{"B.ANS", "--html", "NODIR/" + name}, "kavro-view: cannot write NODIR/" + shown + missing},
       {{"B.ANS", "--" + name}, "kavro-view: unknown option '--" + shown + "'"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Message);
     const ProcessResult result = View(c.Arguments);
     EXPECT_NE(result.Status, 0);
-    EXPECT_EQ(SplitLines(result.Err).at(0), c.Message);
+    EXPECT_EQ(SplitLines(result.Err).at(0).substr(0, c.Message.size()), c.Message);
   }
+}
+
+TEST_F(ViewerOptions, NamesInLettersBeyondAsciiAreReadAndWrittenAsGiven) {
+  WriteWholeFile(At("\xC3\x9C" "bersicht.ans"), "|15Hallo\r\n");  // "Übersicht.ans" in UTF-8
+  const ProcessResult result = View({"\xC3\x9C" "bersicht.ans", "--html", "\xC3\xA9t\xC3\xA9.html"});
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(ReadWholeFile(At("\xC3\xA9t\xC3\xA9.html")).find("Hallo"), std::string::npos);  // "été.html"
 }
 
 TEST_F(ViewerOptions, TheLongestPageAndTheLargestFileAreShownInEveryOutput) {
