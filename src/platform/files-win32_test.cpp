@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/windows_text.h"
 #include "support/process.h"
+#include "support/run_end.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@
 #include <thread>
 
 namespace {
-
-// The code that a failing call ends the run with (0 if it does not fail).
-template <typename Body>
-int FailureCode(Body body) {
-  try {
-    body();
-  } catch (const ProgramEnd& end) {
-    return end.Status;
-  }
-  return 0;
-}
 
 void SetVariable(const char* name, const std::string& value) {
   SetEnvironmentVariableW(WideFromUtf8(name).c_str(), value.empty() ? nullptr : WideFromUtf8(value).c_str());
@@ -142,7 +132,7 @@ TEST_F(WindowsFiles, MappedDriveAndCp437NamesReachTheirFiles) {
   EXPECT_EQ(RecordCount(list), 2u);
   ReadRecord(list);
   EXPECT_EQ(ReadRecord(list)[1], 0x04);
-  EXPECT_EQ(FailureCode([&] { ReadRecord(list); }), kDiskReadError);  // past the end
+  EXPECT_EQ(RunEndStatus([&] { ReadRecord(list); }), kDiskReadError);  // past the end
   CloseFile(list);
 
   WriteBulletin("c:/files/\x94L.ANS", "x");  // 0x94 is ö
@@ -182,15 +172,15 @@ TEST_F(WindowsFiles, ErrorCodesFromWindowsErrors) {
   const std::string here = Directory.Path;
   WriteWholeFile(here + "\\SHORT.DAT", "abc");
   RecordFile file;
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, here + "\\NONE.DAT", 1); }), kFileNotFound);
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, here + "\\NONE\\X.DAT", 1); }), kPathNotFound);
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, here, 1); }), kAccessDenied);  // a directory
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, here + "\\A?B", 1); }), kPathNotFound);
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, here + "\\NONE.DAT", 1); }), kFileNotFound);
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, here + "\\NONE\\X.DAT", 1); }), kPathNotFound);
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, here, 1); }), kAccessDenied);  // a directory
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, here + "\\A?B", 1); }), kPathNotFound);
   OpenRecordFile(file, here + "\\SHORT.DAT", 2);
   uint8_t two[4];
-  EXPECT_EQ(FailureCode([&] { ReadBlock(file, two, 2); }), kDiskReadError);
+  EXPECT_EQ(RunEndStatus([&] { ReadBlock(file, two, 2); }), kDiskReadError);
   TextFile text;
-  EXPECT_EQ(FailureCode([&] { CreateText(text, here + "\\NONE\\TOPDL.ANS"); }), kPathNotFound);
+  EXPECT_EQ(RunEndStatus([&] { CreateText(text, here + "\\NONE\\TOPDL.ANS"); }), kPathNotFound);
   EXPECT_EQ(PendingFailure().Operation, IoOperation::CreateText);
 }
 
@@ -209,7 +199,7 @@ TEST_F(WindowsFiles, StaleTemporaryFilesGoAndThoseOfLiveRunsStay) {
   const HANDLE live = CreateFileW(ApiPath(Directory.Path + "\\.TOPDL.ANS.LIVE01").c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(live, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(FailureCode([&] { WriteBulletin(bulletin, "new bulletin"); }), 0);
+  EXPECT_EQ(RunEndStatus([&] { WriteBulletin(bulletin, "new bulletin"); }), 0);
   CloseHandle(live);
   std::vector<std::string> names = NamesIn(Directory.Path);
   std::sort(names.begin(), names.end());
@@ -244,13 +234,13 @@ class HeldBulletin : public WindowsFiles {
 
 TEST_F(HeldBulletin, ReplacedOnceReleasedWithinTwoSeconds) {
   ReleaseAfter(600);
-  EXPECT_EQ(FailureCode([&] { WriteBulletin(Bulletin, "new bulletin"); }), 0);
+  EXPECT_EQ(RunEndStatus([&] { WriteBulletin(Bulletin, "new bulletin"); }), 0);
   EXPECT_EQ(ReadWholeFile(Bulletin), "new bulletin");
   EXPECT_EQ(NamesIn(Directory.Path), std::vector<std::string>{"TOPDL.ANS"});
 }
 
 TEST_F(HeldBulletin, HeldLongerFailsWithAccessDeniedAndKeepsTheOldOne) {
-  EXPECT_EQ(FailureCode([&] { WriteBulletin(Bulletin, "new bulletin"); }), kAccessDenied);
+  EXPECT_EQ(RunEndStatus([&] { WriteBulletin(Bulletin, "new bulletin"); }), kAccessDenied);
   EXPECT_EQ(PendingFailure().Operation, IoOperation::FinishText);
   EXPECT_EQ(ReadWholeFile(Bulletin), "old bulletin");
   EXPECT_EQ(NamesIn(Directory.Path), std::vector<std::string>{"TOPDL.ANS"}) << "the temporary file is gone";

@@ -4,6 +4,7 @@
 #include "platform/fatal.h"
 #include "platform/warnings.h"
 #include "support/process.h"
+#include "support/run_end.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -33,17 +34,6 @@ class InDirectory : public ::testing::Test {
   fs::path previous_;
 };
 
-// The code that a failing call ends the run with (0 if it does not fail).
-template <typename Body>
-int FailureCode(Body body) {
-  try {
-    body();
-  } catch (const ProgramEnd& end) {
-    return end.Status;
-  }
-  return 0;
-}
-
 using RecordFiles = InDirectory;
 
 TEST_F(RecordFiles, ReadsRecordsBlocksAndCountsWholeRecordsOnly) {
@@ -60,7 +50,7 @@ TEST_F(RecordFiles, ReadsRecordsBlocksAndCountsWholeRecordsOnly) {
     ASSERT_EQ(record[0], i % 251) << i;
     ASSERT_EQ(record[92], i % 251) << i;
   }
-  EXPECT_EQ(FailureCode([&] { ReadRecord(file); }), kDiskReadError);
+  EXPECT_EQ(RunEndStatus([&] { ReadRecord(file); }), kDiskReadError);
   CloseFile(file);
 
   RecordFile bytesFile;
@@ -73,7 +63,7 @@ TEST_F(RecordFiles, ReadsRecordsBlocksAndCountsWholeRecordsOnly) {
   SeekRecord(bytesFile, bytes.size() - 5);
   EXPECT_EQ(ReadBlockCounted(bytesFile, block, 20), 5u);    // the end is no failure here
   SeekRecord(bytesFile, bytes.size() - 5);
-  EXPECT_EQ(FailureCode([&] { ReadBlock(bytesFile, block, 13); }), kDiskReadError);
+  EXPECT_EQ(RunEndStatus([&] { ReadBlock(bytesFile, block, 13); }), kDiskReadError);
   SeekRecord(bytesFile, 1ull << 62);                          // far past the end is no error...
   EXPECT_EQ(ReadBlockCounted(bytesFile, block, 13), 0u);     // ...and reads nothing
 }
@@ -103,7 +93,7 @@ TEST_F(RecordFiles, ViewsOfManyRecordsAndPeeksAhead) {
   }
   EXPECT_EQ(seen, 3000u);
   EXPECT_TRUE(PeekRecords(file, 5).empty());  // the partial record is no record
-  EXPECT_EQ(FailureCode([&] { ReadRecords(file, 1); }), kDiskReadError);
+  EXPECT_EQ(RunEndStatus([&] { ReadRecords(file, 1); }), kDiskReadError);
   ClearPendingFailure();
 
   // A file cut after its open: the peek sees what is there and never fails;
@@ -113,7 +103,7 @@ TEST_F(RecordFiles, ViewsOfManyRecordsAndPeeksAhead) {
   EXPECT_EQ(PeekRecords(file, 10).size(), 3u * 93);
   EXPECT_EQ(ReadRecords(file, 10).size(), 3u * 93);
   EXPECT_TRUE(PeekRecords(file, 10).empty());
-  EXPECT_EQ(FailureCode([&] { ReadRecords(file, 10); }), kDiskReadError);
+  EXPECT_EQ(RunEndStatus([&] { ReadRecords(file, 10); }), kDiskReadError);
   ClearPendingFailure();
 }
 
@@ -122,19 +112,19 @@ TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
   WriteWholeFile(Here("locked"), "x");
   chmod(Here("locked").c_str(), 0);
   RecordFile file;
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "MISSING.DAT", 411); }), kFileNotFound);
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, "MISSING.DAT", 411); }), kFileNotFound);
   EXPECT_EQ(PendingFailure().Operation, IoOperation::OpenRecordFile);
   EXPECT_EQ(PendingFailure().StoredPath, "MISSING.DAT");
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "NODIR\\X.DAT", 411); }), kPathNotFound);
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "ADIR", 411); }), kAccessDenied);
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, "NODIR\\X.DAT", 411); }), kPathNotFound);
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, "ADIR", 411); }), kAccessDenied);
   ASSERT_EQ(mkfifo(Here("PIPE").c_str(), 0644), 0);  // opened without waiting for a writer
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "PIPE", 411); }), kAccessDenied);
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, "PIPE", 411); }), kAccessDenied);
   EXPECT_EQ(PendingFailure().Reason, "not a regular file");
   ASSERT_EQ(symlink("/dev/null", Here("DEVICE").c_str()), 0);
-  EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "DEVICE", 411); }), kAccessDenied);
+  EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, "DEVICE", 411); }), kAccessDenied);
   EXPECT_EQ(PendingFailure().Reason, "not a regular file");
   if (geteuid() != 0) {
-    EXPECT_EQ(FailureCode([&] { OpenRecordFile(file, "locked", 411); }), kAccessDenied);
+    EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, "locked", 411); }), kAccessDenied);
   }
   ClearPendingFailure();
 }
@@ -207,11 +197,11 @@ TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {
     CreateText(interrupted, "BULL.ANS");
     WriteFileText(interrupted, "broken");
     BreakPending = 1;
-    EXPECT_EQ(FailureCode([&] { CloseText(interrupted); }), kBreakStatus);
+    EXPECT_EQ(RunEndStatus([&] { CloseText(interrupted); }), kBreakStatus);
   }
   EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "new\r\n");
   TextFile nowhere;
-  EXPECT_EQ(FailureCode([&] { CreateText(nowhere, "NODIR\\B.ANS"); }), kPathNotFound);
+  EXPECT_EQ(RunEndStatus([&] { CreateText(nowhere, "NODIR\\B.ANS"); }), kPathNotFound);
   ClearPendingFailure();
 }
 

@@ -19,14 +19,7 @@ class ScanTest : public BoardFixture {
   }
 
   // The status with which the scan ends the run, or -1 when it returns.
-  int ScanStatus() {
-    try {
-      ScanAreas();
-    } catch (const ProgramEnd& end) {
-      return end.Status;
-    }
-    return -1;
-  }
+  static int ScanStatus() { return RunEndStatus(ScanAreas, -1); }
 
   static std::string Row(int row) {
     std::string text;

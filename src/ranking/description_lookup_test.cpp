@@ -22,13 +22,12 @@ class LookupTest : public BoardFixture {
     area.DescriptionBytes = std::move(descriptionBytes);
     Install(BoardOf({area}));
     ClearTopTable();
-    try {
-      ScanAreas();
-      ReadDescriptions();
-    } catch (const ProgramEnd& end) {
-      return end.Status;
-    }
-    return -1;
+    return RunEndStatus(
+        [] {
+          ScanAreas();
+          ReadDescriptions();
+        },
+        -1);
   }
 };
 
