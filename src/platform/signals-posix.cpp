@@ -1,5 +1,7 @@
 #include "platform/signals.h"
 
+#include "platform/signal_record.h"
+
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -8,12 +10,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <exception>
 
 namespace {
 
-volatile sig_atomic_t Recorded = 0;
-bool SignalsEndTheRun = true;
 bool Recording[NSIG] = {};  // the signals whose handler records them
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
@@ -28,7 +27,7 @@ void OnSignalCleanUpAndEnd(int signalNumber) {
 }
 
 void OnEndingSignal(int signalNumber) {
-  if (Recorded == 0) Recorded = signalNumber;
+  RecordEndingSignal(signalNumber);
 }
 
 void OnBreak(int) { BreakPending = 1; }
@@ -70,26 +69,12 @@ void InstallTerminationHandlers() {
   for (int signalNumber : kEndingSignals) InstallEndingSignalHandler(signalNumber);
 }
 
-void HonourEndingSignal() {
-  if (Recorded == 0 || !SignalsEndTheRun || std::uncaught_exceptions() > 0) return;
-  EndProgram(128 + Recorded);
-}
-
-void AllowSignalsToEndTheRun(bool allowed) { SignalsEndTheRun = allowed; }
-
-void HonourSignals() {
-  HonourEndingSignal();
-  HonourBreak();
-}
-
-int RecordedSignal() { return Recorded; }
-
 void EndWithRecordedSignal() {
   // From here on there is nothing left to clean up: a signal that comes now
   // ends the program as it would any other.
   for (int each = 1; each < NSIG; ++each)
     if (Recording[each]) signal(each, SIG_DFL);
-  const int signalNumber = Recorded;
+  const int signalNumber = RecordedSignal();
   if (signalNumber == 0) return;
   std::fflush(stdout);
   std::fflush(stderr);

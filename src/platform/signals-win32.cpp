@@ -4,6 +4,8 @@
 // they record the event (or remove the temporary file) and return.
 #include "platform/signals.h"
 
+#include "platform/signal_record.h"
+
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -12,15 +14,12 @@
 
 #include <csignal>
 #include <cstdio>
-#include <exception>
 
 namespace {
 
 // Windows' own status for a program that Ctrl-C ended.
 constexpr DWORD kControlCExitStatus = 0xC000013A;
 
-volatile sig_atomic_t Recorded = 0;
-bool SignalsEndTheRun = true;
 bool RecordingBreak = false;
 bool RecordingClose = false;
 
@@ -44,11 +43,11 @@ BOOL WINAPI CleanupOnClose(DWORD event) {
 BOOL WINAPI RecordEvent(DWORD event) {
   if (IsBreak(event)) {
     if (!RecordingBreak) return FALSE;
-    if (Recorded == 0) Recorded = SIGINT;
+    RecordEndingSignal(SIGINT);
     return TRUE;
   }
   if (!RecordingClose) return FALSE;
-  if (Recorded == 0) Recorded = SIGTERM;
+  RecordEndingSignal(SIGTERM);
   RemoveActiveTemporaryFile();
   return FALSE;
 }
@@ -84,25 +83,11 @@ void InstallEndingSignalHandler(int signalNumber) {
 // a write fails by itself.
 void InstallTerminationHandlers() { InstallEndingSignalHandler(SIGTERM); }
 
-void HonourEndingSignal() {
-  if (Recorded == 0 || !SignalsEndTheRun || std::uncaught_exceptions() > 0) return;
-  EndProgram(128 + Recorded);
-}
-
-void AllowSignalsToEndTheRun(bool allowed) { SignalsEndTheRun = allowed; }
-
-void HonourSignals() {
-  HonourEndingSignal();
-  HonourBreak();
-}
-
-int RecordedSignal() { return Recorded; }
-
 // A recorded Ctrl-C ends the program with Windows' own status for it; a
 // closed console, as Windows would end it.
 void EndWithRecordedSignal() {
   RecordingBreak = RecordingClose = false;
-  const int signalNumber = Recorded;
+  const int signalNumber = RecordedSignal();
   if (signalNumber == 0) return;
   std::fflush(stdout);
   std::fflush(stderr);
