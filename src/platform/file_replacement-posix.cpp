@@ -262,14 +262,8 @@ std::string FileIdentity(const std::string& path) {
 
 }  // namespace
 
-FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
-
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name) {
-  AbandonReplacement(file);
-  file.NotKept.clear();
-  file.NotKeptError = 0;
-  file.Direct = false;
-  file.TargetPath = path;
+  BeginReplacement(file, path);
   if (path.empty()) return {ReplacementStep::Start, ENOENT};
 
   if (name == ReplacedName::FileItLeadsTo) {

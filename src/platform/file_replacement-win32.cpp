@@ -156,16 +156,10 @@ std::wstring FileIdentity(const std::string& path) {
 
 }  // namespace
 
-FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
-
 // Windows keeps no owner, group or mode bits to hand on: the new version
 // takes the permissions that its folder gives a new file.
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name) {
-  AbandonReplacement(file);
-  file.NotKept.clear();
-  file.NotKeptError = 0;
-  file.Direct = false;
-  file.TargetPath = path;
+  BeginReplacement(file, path);
   if (path.empty()) return {ReplacementStep::Start, ERROR_PATH_NOT_FOUND};
 
   if (name == ReplacedName::FileItLeadsTo) {

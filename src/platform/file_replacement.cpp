@@ -7,6 +7,16 @@
 
 #include <algorithm>
 
+FileReplacement::~FileReplacement() { AbandonReplacement(*this); }
+
+void BeginReplacement(FileReplacement& file, const std::string& path) {
+  AbandonReplacement(file);
+  file.NotKept.clear();
+  file.NotKeptError = 0;
+  file.Direct = false;
+  file.TargetPath = path;
+}
+
 std::string TemporaryNameFor(std::string_view name, size_t nameMax) {
   // "." + stem + "." + XXXXXX
   const size_t room = nameMax > kRandomPart.size() + 2 ? nameMax - kRandomPart.size() - 2 : 0;

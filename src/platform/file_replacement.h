@@ -68,6 +68,9 @@ void AbandonReplacement(FileReplacement& file);
 /// were: names the path (made safe to print) and what it lacks.
 std::string NotKeptWarning(const FileReplacement& file);
 
+/// Ends what the replacement was doing and makes it a fresh one for path:
+/// where each host's StartReplacement begins.
+void BeginReplacement(FileReplacement& file, const std::string& path);
 /// The part of a temporary name that the host replaces with random letters.
 constexpr std::string_view kRandomPart = "XXXXXX";
 /// The temporary file name beside a target of this name, as a mkstemp
