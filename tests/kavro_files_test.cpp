@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -113,23 +114,45 @@ class KavroFiles : public ::testing::Test {
     return RunProcess(ProcessRun(program, {"TOPDL", "/A"}, Directory.Path));
   }
 
-  // Starts kavro and stops it once its temporary file is there, holding the
-  // file; nullopt when every attempt stopped it too late.
+  // Starts kavro and stops it once its temporary file is there and locked,
+  // holding the file; nullopt when every attempt stopped it too late.
   std::optional<pid_t> StoppedWhileWriting() {
     for (int attempt = 0; attempt < 50; ++attempt) {
-      const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-      inotify_add_watch(inotify, At("TEXT").c_str(), IN_CREATE);
+      CreationStop creation(At("TEXT"));
       const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL", "/A"}, Directory.Path), Directory.Path);
-      const bool created = AwaitNamedEvent(inotify, ".TOPDL.ANS.", 20s);
-      close(inotify);
+      const bool created = creation.StopAt(run.Pid, ".TOPDL.ANS.", 20s);
       kill(run.Pid, SIGSTOP);
       int status = 0;
       waitpid(run.Pid, &status, WUNTRACED);
-      if (created && WIFSTOPPED(status) && Temporaries().size() == 1) return run.Pid;
-      kill(run.Pid, SIGCONT);
-      WaitForEnd(run.Pid);
+      // Stopped as it made the file, a Linux program may not hold its lock
+      // yet: it goes on a little at a time until it does. (A Windows program
+      // holds its file from the moment it makes it.)
+      for (int step = 0; created && WIFSTOPPED(status) && step < 1000; ++step) {
+        const std::set<std::string> made = Temporaries();
+        if (made.size() != 1) break;
+        if (RunsWindowsPrograms() || HoldsLock(run.Pid, *made.begin())) return run.Pid;
+        kill(run.Pid, SIGCONT);
+        std::this_thread::sleep_for(20us);
+        kill(run.Pid, SIGSTOP);
+        waitpid(run.Pid, &status, WUNTRACED);
+      }
+      if (WIFSTOPPED(status)) kill(run.Pid, SIGCONT);
+      if (!WIFEXITED(status) && !WIFSIGNALED(status)) WaitForEnd(run.Pid);
     }
     return std::nullopt;
+  }
+
+  // Whether the process holds a lock on the file in TEXT (from /proc/locks,
+  // which a look does not disturb).
+  bool HoldsLock(pid_t pid, const std::string& name) const {
+    struct stat info {};
+    if (stat(At("TEXT/" + name).c_str(), &info) != 0) return false;
+    char inode[64];
+    std::snprintf(inode, sizeof inode, ":%lu ", static_cast<unsigned long>(info.st_ino));
+    const std::string owner = " " + std::to_string(pid) + " ";
+    for (const std::string& line : SplitLines(ReadWholeFile("/proc/locks")))
+      if (line.find(owner) != std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
   }
 
   std::set<std::string> Temporaries() const {

@@ -53,14 +53,10 @@ TEST_F(InterruptTest, SignalWhileWritingLeavesThePreviousBulletin) {
     bool hit = false;
     for (int attempt = 0; attempt < 50 && !hit; ++attempt) {
       WriteWholeFile(text + "/TOPDL.ANS", kPreviousBulletin);
-      const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-      ASSERT_GE(inotify, 0);
-      ASSERT_GE(inotify_add_watch(inotify, text.c_str(), IN_CREATE), 0);
+      CreationStop creation(text);
       const BackgroundProcess run = StartProcess(ProcessRun(c.Program, {"TOPDL"}, Directory.Path), Directory.Path);
-      const bool created = AwaitNamedEvent(inotify, ".TOPDL.ANS.", std::chrono::seconds(20));
-      close(inotify);
+      const bool created = creation.StopAt(run.Pid, ".TOPDL.ANS.", std::chrono::seconds(20));
       ASSERT_TRUE(created) << "no temporary file appeared";
-      kill(run.Pid, SIGSTOP);
       int status = 0;
       waitpid(run.Pid, &status, WUNTRACED);
       if (WIFSTOPPED(status) && Entries(text).size() == 2) {

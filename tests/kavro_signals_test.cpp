@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ class SignalTest : public ::testing::Test {
     const std::string watched = phase == Phase::Scanning ? board + "/AREAS" : text;
     const uint32_t events = phase == Phase::Scanning ? IN_OPEN : phase == Phase::Writing ? IN_CREATE : IN_MOVED_TO;
     EXPECT_GE(inotify_add_watch(inotify, watched.c_str(), events), 0);
+    // The writing is too short to stop the program in by watching alone.
+    std::optional<CreationStop> creation;
+    if (phase == Phase::Writing) creation.emplace(text);
     std::vector<std::string> arguments{"TOPDL", "/A"};
     ProcessRun what(program, arguments, board);
     if (!launcher.empty()) {
@@ -78,7 +82,8 @@ class SignalTest : public ::testing::Test {
     const char* name = phase == Phase::Scanning ? "BUSY.FA" : phase == Phase::Writing ? ".TOPDL.ANS." : "TOPDL.ANS";
     // While scanning, the second open of the list: the first area's name is
     // on the screen by then.
-    const bool seen = AwaitNamedEvent(inotify, name, std::chrono::seconds(20), phase == Phase::Scanning ? 2 : 1);
+    const bool seen = creation ? creation->StopAt(run.Pid, name, std::chrono::seconds(20))
+                               : AwaitNamedEvent(inotify, name, std::chrono::seconds(20), phase == Phase::Scanning ? 2 : 1);
     close(inotify);
     EXPECT_TRUE(seen) << "the run never reached the phase";
     kill(run.Pid, SIGSTOP);

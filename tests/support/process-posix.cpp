@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -226,6 +228,68 @@ bool AwaitNamedEvent(int inotify, const std::string& prefix, std::chrono::millis
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
+}
+
+CreationStop::CreationStop(const std::string& directory) {
+  Fanotify = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+  if (Fanotify >= 0 &&
+      fanotify_mark(Fanotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, directory.c_str()) != 0) {
+    close(Fanotify);
+    Fanotify = -1;
+  }
+  if (Fanotify >= 0) return;
+  Inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (Inotify < 0 || inotify_add_watch(Inotify, directory.c_str(), IN_CREATE) < 0)
+    throw std::runtime_error("inotify on " + directory);
+}
+
+CreationStop::~CreationStop() { Close(); }
+
+// Closing the fanotify group lets every opening still held go on.
+void CreationStop::Close() {
+  if (Fanotify >= 0) close(Fanotify);
+  if (Inotify >= 0) close(Inotify);
+  Fanotify = Inotify = -1;
+}
+
+bool CreationStop::StopAt(pid_t pid, const std::string& prefix, std::chrono::milliseconds timeout) {
+  bool seen = false;
+  if (Inotify >= 0) {
+    seen = AwaitNamedEvent(Inotify, prefix, timeout);
+    if (seen) kill(pid, SIGSTOP);
+  } else {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    alignas(fanotify_event_metadata) char buffer[4096];
+    while (!seen) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd ready{Fanotify, POLLIN, 0};
+      if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+      const ssize_t n = read(Fanotify, buffer, sizeof buffer);
+      if (n <= 0) continue;
+      // Every event is answered, the wanted one once the stop is sent: the
+      // opening then returns into the stop.
+      auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+      for (ssize_t left = n; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+        if (event->fd < 0) continue;
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", event->fd);
+        std::error_code ignored;
+        const std::string name = std::filesystem::read_symlink(link, ignored).filename().string();
+        if (!seen && name.rfind(prefix, 0) == 0) {
+          seen = true;
+          kill(pid, SIGSTOP);
+        }
+        const fanotify_response allow{event->fd, FAN_ALLOW};
+        if (write(Fanotify, &allow, sizeof allow) < 0) {
+          // The group is closed below, which lets the opening go on as well.
+        }
+        close(event->fd);
+      }
+    }
+  }
+  Close();
+  return seen;
 }
 
 TemporaryDirectory::TemporaryDirectory() {

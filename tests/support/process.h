@@ -63,6 +63,29 @@ TerminalResult RunOnTerminal(const ProcessRun& run, int columns = 80, int rows =
 /// the time ran out first.
 bool AwaitNamedEvent(int inotify, const std::string& prefix, std::chrono::milliseconds timeout, int count = 1);
 
+/// Stops a program right after it creates a file in a directory. As root,
+/// a fanotify watch holds each opening of a file there until the test has
+/// sent the program SIGSTOP, so that the stop lands before its next step;
+/// elsewhere an inotify watch sees the creation, and the stop may come
+/// later. Make it before the program starts; while it watches, the test
+/// itself must open no file in the directory.
+class CreationStop {
+ public:
+  explicit CreationStop(const std::string& directory);
+  ~CreationStop();
+  CreationStop(const CreationStop&) = delete;
+  CreationStop& operator=(const CreationStop&) = delete;
+  /// Waits until a file whose name starts with prefix is made and sends pid
+  /// SIGSTOP (the caller waits for the stop, or for the end of a program
+  /// that ended first); then watches no more. False when the time ran out.
+  bool StopAt(pid_t pid, const std::string& prefix, std::chrono::milliseconds timeout);
+
+ private:
+  void Close();
+  int Fanotify = -1;
+  int Inotify = -1;
+};
+
 /// Path of a built program.
 std::string BuiltProgram(const std::string& name);
 
