@@ -14,11 +14,13 @@ kavro_windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest groff-
 kavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # kavro_build BUILD_DIRECTORY [TARGET...]: configures the build directory
-# (Ninja, PNG pictures on) and builds the targets, or everything.
+# (Ninja, PNG pictures on, and whatever kavro_configure holds) and builds
+# the targets, or everything.
+kavro_configure=()
 kavro_build() {
   local build=$1
   shift
-  cmake -S "$kavro_root" -B "$build" -G Ninja -DKAVRO_PNG=ON >/dev/null  # errors still show
+  cmake -S "$kavro_root" -B "$build" -G Ninja -DKAVRO_PNG=ON "${kavro_configure[@]}" >/dev/null  # errors still show
   if [ $# -gt 0 ]; then
     cmake --build "$build" --target "$@"
   else
