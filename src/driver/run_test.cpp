@@ -15,6 +15,29 @@
 
 namespace {
 
+TEST(FirstParameter, DecidesTheScreen) {
+  struct {
+    const char* Parameter;
+    FirstParameterAction Action;
+  } cases[] = {
+      {"", FirstParameterAction::Help},
+      {"/?", FirstParameterAction::Help},
+      {"-?", FirstParameterAction::Help},
+      {"--help", FirstParameterAction::Usage},       // the host's texts
+      {"/v", FirstParameterAction::Version},
+      {"/V", FirstParameterAction::Version},
+      {"--version", FirstParameterAction::VersionLine},
+      {"--HELP", FirstParameterAction::Run},
+      {"-v", FirstParameterAction::Run},             // a root name like any other
+      {"/h", FirstParameterAction::Run},
+      {"/A", FirstParameterAction::Run},
+      {"/?x", FirstParameterAction::Run},            // whole parameter only
+      {"-help", FirstParameterAction::Run},
+      {"TOPDL", FirstParameterAction::Run},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassifyFirstParameter(c.Parameter), c.Action) << c.Parameter;
+}
+
 // A clock whose first reading of each kind is the run's start and every
 // later one its end: the time of day from seconds since the epoch in the
 // local zone, the monotonic clock as given.

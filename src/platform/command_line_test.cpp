@@ -1,7 +1,5 @@
 #include "platform/command_line.h"
 
-#include "driver/run.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,29 +22,6 @@ TEST(CommandLine, WordsAreResplitAsDosHandsThemOver) {
     for (size_t i = 0; i < c.Words.size(); ++i) EXPECT_EQ(Parameter(static_cast<int>(i) + 1), c.Words[i]);
     EXPECT_EQ(Parameter(static_cast<int>(c.Words.size()) + 1), "");
   }
-}
-
-TEST(CommandLine, FirstParameterDecidesTheScreen) {
-  struct {
-    const char* Parameter;
-    FirstParameterAction Action;
-  } cases[] = {
-      {"", FirstParameterAction::Help},
-      {"/?", FirstParameterAction::Help},
-      {"-?", FirstParameterAction::Help},
-      {"--help", FirstParameterAction::Usage},       // the host's texts
-      {"/v", FirstParameterAction::Version},
-      {"/V", FirstParameterAction::Version},
-      {"--version", FirstParameterAction::VersionLine},
-      {"--HELP", FirstParameterAction::Run},
-      {"-v", FirstParameterAction::Run},             // a root name like any other
-      {"/h", FirstParameterAction::Run},
-      {"/A", FirstParameterAction::Run},
-      {"/?x", FirstParameterAction::Run},            // whole parameter only
-      {"-help", FirstParameterAction::Run},
-      {"TOPDL", FirstParameterAction::Run},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ClassifyFirstParameter(c.Parameter), c.Action) << c.Parameter;
 }
 
 }  // namespace
