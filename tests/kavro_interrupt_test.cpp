@@ -95,7 +95,12 @@ TEST_F(InterruptTest, CtrlBreakDuringALongScan) {
   kill(run.Pid, SIGINT);
   EXPECT_EQ(WaitForEnd(run.Pid), 255);
   const std::string transcript = ReadWholeFile(run.OutPath);
-  EXPECT_NE(transcript.find("^C\n"), std::string::npos) << transcript;
+  // "^C" stands where the cursor was on the progress row: after the area's
+  // name, or over it where the break came while the name was drawn again.
+  const size_t reading = transcript.find("\n Reading... ");
+  ASSERT_NE(reading, std::string::npos) << transcript;
+  const std::string row = transcript.substr(reading + 1, transcript.find('\n', reading + 1) - reading - 1);
+  EXPECT_NE(row.find("^C"), std::string::npos) << transcript;
   EXPECT_EQ(transcript.find("Writing"), std::string::npos) << "the scan was cut short";
   EXPECT_EQ(transcript.find("Elapsed"), std::string::npos);
   EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
