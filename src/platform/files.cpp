@@ -52,8 +52,6 @@ bool FillRecordBuffer(RecordFile& file, size_t need, bool quiet = false) {
   size_t have = file.BufferEnd - file.BufferStart;
   if (have >= need) return true;
   ReserveRecordBuffer(file, need);
-  file.BufferStart = 0;
-  file.BufferEnd = have;
   while (file.BufferEnd < need) {
     const uint64_t offset = file.Position + (file.BufferEnd - file.BufferStart);
     if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
@@ -103,6 +101,14 @@ IoOperation OperationOf(ReplacementStep step) {
   }
 }
 
+// Closes an open descriptor, ending the run where the close fails.
+void CloseReported(int& descriptor, IoOperation operation, std::string_view stored, const std::string& host) {
+  if (descriptor == kNoDescriptor) return;
+  const int closing = descriptor;
+  descriptor = kNoDescriptor;
+  if (const int error = HostClose(closing); error != 0) FailIo(kDiskReadError, operation, stored, host, error);
+}
+
 [[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
   FailIo(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error);
 }
@@ -130,11 +136,7 @@ void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) 
 }
 
 void CloseFile(RecordFile& file) {
-  if (file.Descriptor == kNoDescriptor) return;
-  const int descriptor = file.Descriptor;
-  file.Descriptor = kNoDescriptor;
-  if (const int error = HostClose(descriptor); error != 0)
-    FailIo(kDiskReadError, IoOperation::CloseFile, file.StoredPath, file.HostPath, error);
+  CloseReported(file.Descriptor, IoOperation::CloseFile, file.StoredPath, file.HostPath);
 }
 
 uint64_t RecordCount(const RecordFile& file) { return file.Length / file.RecordSize; }
@@ -222,12 +224,17 @@ void OpenText(TextFile& file, std::string_view path) {
   file.SourceEnded = false;
 }
 
-std::string ReadLineLimited(TextFile& file, size_t max) {
+namespace {
+
+// The next line, cut to max bytes, ended by CR (a following LF skipped) and,
+// where lineFeedEnds, by a lone LF too. Ctrl-Z ends the text.
+std::string ReadLine(TextFile& file, size_t max, bool lineFeedEnds) {
   std::string line;
   while (FillTextBuffer(file)) {
     const char c = static_cast<char>(file.Buffer[file.BufferStart]);
     if (c == kCtrlZ) return line;
     ++file.BufferStart;
+    if (c == '\n' && lineFeedEnds) return line;
     if (c == '\r') {
       if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
       return line;
@@ -237,21 +244,11 @@ std::string ReadLineLimited(TextFile& file, size_t max) {
   return line;
 }
 
-std::string ReadAnyLine(TextFile& file, size_t max) {
-  std::string line;
-  while (FillTextBuffer(file)) {
-    const char c = static_cast<char>(file.Buffer[file.BufferStart]);
-    if (c == kCtrlZ) return line;
-    ++file.BufferStart;
-    if (c == '\n') return line;
-    if (c == '\r') {
-      if (FillTextBuffer(file) && file.Buffer[file.BufferStart] == '\n') ++file.BufferStart;
-      return line;
-    }
-    if (line.size() < max) line += c;
-  }
-  return line;
-}
+}  // namespace
+
+std::string ReadLineLimited(TextFile& file, size_t max) { return ReadLine(file, max, false); }
+
+std::string ReadAnyLine(TextFile& file, size_t max) { return ReadLine(file, max, true); }
 
 bool AtEndOfText(TextFile& file) {
   return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ;
@@ -291,9 +288,5 @@ void CloseText(TextFile& file) {
     if (!file.NewVersion.NotKept.empty()) Warn(NotKeptWarning(file.NewVersion));
     return;
   }
-  if (file.Descriptor == kNoDescriptor) return;
-  const int descriptor = file.Descriptor;
-  file.Descriptor = kNoDescriptor;
-  if (const int error = HostClose(descriptor); error != 0)
-    FailIo(kDiskReadError, IoOperation::CloseText, file.StoredPath, file.HostPath, error);
+  CloseReported(file.Descriptor, IoOperation::CloseText, file.StoredPath, file.HostPath);
 }
