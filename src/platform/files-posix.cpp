@@ -2,16 +2,13 @@
 #include "platform/host_files.h"
 
 #include "platform/dos_path.h"
-#include "platform/messages.h"
 #include "platform/signals.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
