@@ -3,8 +3,7 @@
 #include "platform/signal_record.h"
 
 #include "platform/console.h"
-#include "platform/fatal.h"
-#include "platform/files.h"
+#include "platform/file_replacement.h"
 
 #include <signal.h>
 #include <unistd.h>
