@@ -14,9 +14,12 @@ void AppendCursorPosition(std::string& out, int row, int column) {
   out += 'H';
 }
 
+// A cell shows something when it is no blank or has a background colour.
+bool IsDrawnCell(const ScreenCell& cell) { return !IsBlankCell(cell) || (cell.Attribute & 0x70) != 0; }
+
 bool RowIsDrawn(const ScreenModel& screen, int row) {
   for (const ScreenCell& cell : screen.Cells[row - 1])
-    if (!IsBlankCell(cell) || (cell.Attribute & 0x70) != 0) return true;
+    if (IsDrawnCell(cell)) return true;
   return false;
 }
 
@@ -105,8 +108,7 @@ std::string RenderFinalScreen(TerminalPicture& picture, const ScreenModel& now) 
   std::string out = "\x1b[0m\x1b[H\x1b[2J";
   for (int row = 1; row < below; ++row) {
     int width = columns;
-    while (width > 0 && IsBlankCell(now.Cells[row - 1][width - 1]) && (now.Cells[row - 1][width - 1].Attribute & 0x70) == 0)
-      --width;
+    while (width > 0 && !IsDrawnCell(now.Cells[row - 1][width - 1])) --width;
     int drawnAttribute = 0x07;
     for (int column = 0; column < width; ++column) {
       const ScreenCell& cell = now.Cells[row - 1][column];
