@@ -21,7 +21,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -250,7 +249,7 @@ ResolvedPath ListingFailure(std::string candidate, const std::string& directory,
   else if (error == ENOTDIR)
     reason += ": not a directory";
   else
-    reason += std::string(": cannot list it: ") + std::strerror(error);
+    reason += ": cannot list it: " + SystemErrorText(error);
   const int code = error == ENOENT ? kPathNotFound : CodeForOpenError(error);
   return PathResult(std::move(candidate), code, std::move(reason));
 }
@@ -268,7 +267,7 @@ PartLookup LookUpPart(const std::string& directory, uint32_t node, std::string_v
   part.HostPath = Join(directory, name);
   // A name or path longer than the host takes is one that DOS could not
   // take either.
-  const auto tooLong = [&] { part.Failed = PathResult(part.HostPath, kPathNotFound, std::strerror(ENAMETOOLONG)); };
+  const auto tooLong = [&] { part.Failed = PathResult(part.HostPath, kPathNotFound, SystemErrorText(ENAMETOOLONG)); };
   if (part.HostPath.size() >= PATH_MAX) {
     tooLong();
     return part;
