@@ -8,6 +8,7 @@
 #include "platform/windows_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -115,14 +116,22 @@ constexpr ConsoleObserver kConsoleObserver{ScreenCleared, ScreenChanged};
 void SetConsoleBufferCalls(const ConsoleBufferCalls& calls) { Calls = calls; }
 void UseHostConsoleBuffer() { Calls = kHostCalls; }
 
+// Every glyph of code page 437 is one UTF-16 unit; the table is made once,
+// not at each cell of each picture.
 CHAR_INFO ConsoleCellOf(const ScreenCell& cell) {
+  static const auto kGlyphs = [] {
+    std::array<wchar_t, 256> glyphs{};
+    for (size_t byte = 0; byte < glyphs.size(); ++byte) {
+      const std::wstring glyph = WideFromUtf8(Cp437Glyph(static_cast<uint8_t>(byte)));
+      glyphs[byte] = glyph.empty() ? L' ' : glyph[0];
+    }
+    return glyphs;
+  }();
   CHAR_INFO out{};
-  const std::wstring glyph = WideFromUtf8(Cp437Glyph(cell.Character));
-  out.Char.UnicodeChar = glyph.empty() ? L' ' : glyph[0];
+  out.Char.UnicodeChar = kGlyphs[cell.Character];
   out.Attributes = cell.Attribute;
   return out;
 }
-
 
 // A console shows colour text when it takes escape sequences (Windows 10
 // and later) and UTF-8; output to a file or a pipe is plain text.
