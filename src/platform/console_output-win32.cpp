@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "platform/windows_console.h"
+#include "platform/windows_handles.h"
 #include "platform/windows_text.h"
 
 #include <algorithm>
@@ -81,21 +82,7 @@ int RowBelowText(const ScreenModel& screen) {
 // is tried.
 void WriteAll(std::string_view bytes) {
   std::fflush(stdout);
-  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-  size_t done = 0;
-  while (OutputError == 0 && done < bytes.size()) {
-    DWORD put = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    if (!WriteFile(handle, bytes.data() + done, chunk, &put, nullptr)) {
-      OutputError = static_cast<int>(GetLastError());
-      return;
-    }
-    if (put == 0) {
-      OutputError = ERROR_DISK_FULL;
-      return;
-    }
-    done += put;
-  }
+  if (OutputError == 0) OutputError = static_cast<int>(WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), bytes));
 }
 
 void ScreenCleared() {
