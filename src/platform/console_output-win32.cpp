@@ -5,9 +5,11 @@
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "platform/windows_console.h"
+#include "platform/windows_handles.h"
 #include "platform/windows_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -80,21 +82,7 @@ int RowBelowText(const ScreenModel& screen) {
 // is tried.
 void WriteAll(std::string_view bytes) {
   std::fflush(stdout);
-  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-  size_t done = 0;
-  while (OutputError == 0 && done < bytes.size()) {
-    DWORD put = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    if (!WriteFile(handle, bytes.data() + done, chunk, &put, nullptr)) {
-      OutputError = static_cast<int>(GetLastError());
-      return;
-    }
-    if (put == 0) {
-      OutputError = ERROR_DISK_FULL;
-      return;
-    }
-    done += put;
-  }
+  if (OutputError == 0) OutputError = static_cast<int>(WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), bytes));
 }
 
 void ScreenCleared() {
@@ -115,14 +103,22 @@ constexpr ConsoleObserver kConsoleObserver{ScreenCleared, ScreenChanged};
 void SetConsoleBufferCalls(const ConsoleBufferCalls& calls) { Calls = calls; }
 void UseHostConsoleBuffer() { Calls = kHostCalls; }
 
+// Every glyph of code page 437 is one UTF-16 unit; the table is made once,
+// not at each cell of each picture.
 CHAR_INFO ConsoleCellOf(const ScreenCell& cell) {
+  static const auto kGlyphs = [] {
+    std::array<wchar_t, 256> glyphs{};
+    for (size_t byte = 0; byte < glyphs.size(); ++byte) {
+      const std::wstring glyph = WideFromUtf8(Cp437Glyph(static_cast<uint8_t>(byte)));
+      glyphs[byte] = glyph.empty() ? L' ' : glyph[0];
+    }
+    return glyphs;
+  }();
   CHAR_INFO out{};
-  const std::wstring glyph = WideFromUtf8(Cp437Glyph(cell.Character));
-  out.Char.UnicodeChar = glyph.empty() ? L' ' : glyph[0];
+  out.Char.UnicodeChar = kGlyphs[cell.Character];
   out.Attributes = cell.Attribute;
   return out;
 }
-
 
 // A console shows colour text when it takes escape sequences (Windows 10
 // and later) and UTF-8; output to a file or a pipe is plain text.

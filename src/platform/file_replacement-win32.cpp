@@ -9,11 +9,11 @@
 
 #include "platform/fatal.h"
 #include "platform/signals.h"
+#include "platform/windows_handles.h"
 #include "platform/windows_text.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cwchar>
@@ -32,7 +32,6 @@ constexpr int kCreateAttempts = 100;
 // the bulletin to a caller) may keep the new version from its place.
 constexpr ULONGLONG kHeldTargetWaitMilliseconds = 2000;
 constexpr DWORD kHeldTargetPause = 50;
-constexpr DWORD kMaxChunk = 1u << 30;  // one WriteFile at most
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The temporary file being written, kept where the console control handler
@@ -47,9 +46,6 @@ void SetActiveTemporary(const std::wstring& path) {
   ActiveTemporary[path.size()] = L'\0';
   HaveActiveTemporary = true;
 }
-
-HANDLE HandleOf(int descriptor) { return LongToHandle(descriptor); }
-int DescriptorOf(HANDLE handle) { return HandleToLong(handle); }
 
 int LastError() { return static_cast<int>(GetLastError()); }
 
@@ -185,14 +181,8 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
 }
 
 ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD put = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), kMaxChunk));
-    if (!WriteFile(HandleOf(file.Descriptor), bytes.data(), chunk, &put, nullptr))
-      return {ReplacementStep::Write, LastError()};
-    if (put == 0) return {ReplacementStep::Write, ERROR_DISK_FULL};
-    bytes.remove_prefix(put);
-  }
+  if (const DWORD error = WriteAllTo(HandleOf(file.Descriptor), bytes))
+    return {ReplacementStep::Write, static_cast<int>(error)};
   return {};
 }
 

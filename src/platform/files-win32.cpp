@@ -4,19 +4,14 @@
 
 #include "platform/dos_path.h"
 #include "platform/messages.h"
+#include "platform/windows_handles.h"
 #include "platform/windows_text.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-constexpr DWORD kMaxChunk = 1u << 30;  // one ReadFile at most
-
-HANDLE HandleOf(int descriptor) { return LongToHandle(descriptor); }
-int DescriptorOf(HANDLE handle) { return HandleToLong(handle); }
 
 bool IsDirectory(const std::string& hostPath) {
   const DWORD attributes = GetFileAttributesW(ApiPath(hostPath).c_str());

@@ -7,8 +7,7 @@
 #include "platform/signal_record.h"
 
 #include "platform/console.h"
-#include "platform/fatal.h"
-#include "platform/files.h"
+#include "platform/file_replacement.h"
 
 #include <windows.h>
 

@@ -3,6 +3,7 @@
 #include "platform/whole_files.h"
 
 #include "platform/fatal.h"
+#include "platform/windows_handles.h"
 #include "platform/windows_text.h"
 
 #include <windows.h>
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr DWORD kMaxChunk = 1u << 30;  // one ReadFile / WriteFile at most
 
 std::string Reason(DWORD error) { return SystemErrorText(static_cast<int>(error)); }
 
@@ -48,14 +47,7 @@ std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size
 
 std::string WriteWholeToStandardOutput(std::string_view bytes) {
   std::fflush(stdout);
-  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!bytes.empty()) {
-    DWORD put = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), kMaxChunk));
-    if (!WriteFile(handle, bytes.data(), chunk, &put, nullptr)) return Reason(GetLastError());
-    if (put == 0) return Reason(ERROR_DISK_FULL);
-    bytes.remove_prefix(put);
-  }
+  if (const DWORD error = WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), bytes)) return Reason(error);
   return {};
 }
 
