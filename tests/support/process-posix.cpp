@@ -54,6 +54,16 @@ std::string ProgramPath(const ProcessRun& run) {
   _exit(127);
 }
 
+// In the child: standard input from /dev/null, standard output and error
+// onto the descriptors given, then ExecRun.
+[[noreturn]] void ExecRedirected(const ProcessRun& run, std::vector<std::string> words, std::vector<std::string> environment,
+                                 int output, int errors) {
+  dup2(open("/dev/null", O_RDONLY), 0);
+  dup2(output, 1);
+  dup2(errors, 2);
+  ExecRun(run, std::move(words), std::move(environment));
+}
+
 // An absolute path (not a switch such as "/A"): one more "/" after the first.
 bool IsAbsolutePath(const std::string& word) { return word.size() > 1 && word[0] == '/' && word.find('/', 1) != std::string::npos; }
 
@@ -135,13 +145,9 @@ ProcessResult RunProcess(const ProcessRun& run) {
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    const int input = open("/dev/null", O_RDONLY);
-    dup2(input, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    ExecRun(run, std::move(words), std::move(environment));
+    ExecRedirected(run, std::move(words), std::move(environment), out[1], err[1]);
   }
   close(out[1]);
   close(err[1]);
@@ -176,13 +182,9 @@ BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputD
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    const int input = open("/dev/null", O_RDONLY);
     const int output = open(process.OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errors = open(process.ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(input, 0);
-    dup2(output, 1);
-    dup2(errors, 2);
-    ExecRun(run, std::move(words), std::move(environment));
+    ExecRedirected(run, std::move(words), std::move(environment), output, errors);
   }
   process.Pid = child;
   return process;
