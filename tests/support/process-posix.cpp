@@ -190,17 +190,22 @@ BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputD
   return process;
 }
 
-TerminalResult RunOnTerminal(const ProcessRun& run, int columns, int rows) {
-  TerminalResult result;
+TerminalProcess StartOnTerminal(const ProcessRun& run, int columns, int rows) {
   std::vector<std::string> words = Words(run);
   std::vector<std::string> environment = Environment(run, "xterm");
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) throw std::runtime_error("forkpty");
-  if (child == 0) ExecRun(run, std::move(words), std::move(environment));
+  TerminalProcess process;
+  process.Pid = forkpty(&process.Master, nullptr, nullptr, &size);
+  if (process.Pid < 0) throw std::runtime_error("forkpty");
+  if (process.Pid == 0) ExecRun(run, std::move(words), std::move(environment));
+  return process;
+}
+
+TerminalResult RunOnTerminal(const ProcessRun& run, int columns, int rows) {
+  TerminalResult result;
+  const auto [child, master] = StartOnTerminal(run, columns, rows);
   char buffer[4096];
   for (;;) {
     pollfd ready{master, POLLIN, 0};

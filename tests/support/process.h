@@ -58,6 +58,15 @@ struct TerminalResult {
 /// environment sets TERM) and reads until it closes the terminal.
 TerminalResult RunOnTerminal(const ProcessRun& run, int columns = 80, int rows = 25);
 
+/// A program started on a pseudo-terminal: the test reads what it shows
+/// from Master, and closes Master when done.
+struct TerminalProcess {
+  pid_t Pid = -1;
+  int Master = -1;
+};
+/// Starts the run as RunOnTerminal does, without waiting for it.
+TerminalProcess StartOnTerminal(const ProcessRun& run, int columns, int rows);
+
 /// Waits up to the timeout until count events read from the inotify
 /// descriptor have named a file whose name starts with prefix; false when
 /// the time ran out first.
