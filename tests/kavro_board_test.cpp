@@ -2,7 +2,7 @@
 // the paths built from the stored fields, the exclusion list, files that
 // are missing or damaged, fields at their limits and very large boards.
 #include "bbsfiles/board_writer.h"
-#include "bbsfiles/records.h"
+#include "support/damaged_board.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -185,10 +185,7 @@ TEST(RankingRunTest, FailuresEndTheRunWithTheirCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     TemporaryDirectory directory;
-    Board board = BoardOf({Area("One", "ONE", {File("A.ZIP", 3, "a")}), Area("Two", "TWO", {File("B.ZIP", 5, "b")})});
-    c.Damage(board);
-    WriteBoard(board, directory.Path);
-    const ProcessResult result = RunProcess(ProcessRun("kavro", {"TOPDL"}, directory.Path));
+    const ProcessResult result = RunOnDamagedBoard(directory.Path, c.Damage);
     EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
     EXPECT_EQ(result.Out.find("Writing ") != std::string::npos, c.Status == 0) << "no bulletin after a failure";
   }

@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
@@ -84,19 +82,10 @@ class TerminalRun {
       : Terminal(columns, rows) {
     Inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     inotify_add_watch(Inotify, (directory + "/AREAS").c_str(), IN_OPEN);
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    const std::string path = BuiltProgram(program);
-    Child = forkpty(&Master, nullptr, nullptr, &size);
-    if (Child == 0) {
-      if (chdir(directory.c_str()) != 0) _exit(126);
-      for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) signal(signalNumber, SIG_DFL);
-      char term[] = "TERM=xterm", lang[] = "LANG=C.UTF-8";
-      char* envp[] = {term, lang, nullptr};
-      execle(path.c_str(), program.c_str(), "TOPDL", "/A", nullptr, envp);
-      _exit(127);
-    }
+    // This host's program, also when the other runs are of the Windows ones.
+    const TerminalProcess process = StartOnTerminal(ProcessRun(BuiltProgram(program), {"TOPDL", "/A"}, directory), columns, rows);
+    Child = process.Pid;
+    Master = process.Master;
   }
   ~TerminalRun() {
     if (Inotify >= 0) close(Inotify);
@@ -105,25 +94,12 @@ class TerminalRun {
 
   // Stops the program once it has opened BUSY.FA; false when it ended first.
   bool StopWhileScanning() {
-    alignas(inotify_event) char buffer[4096];
-    for (bool busy = false; !busy;) {
-      pollfd event{Inotify, POLLIN, 0};
-      if (poll(&event, 1, 20000) != 1) return false;
-      const ssize_t n = read(Inotify, buffer, sizeof buffer);
-      for (ssize_t at = 0; at < n;) {
-        const auto* seen = reinterpret_cast<const inotify_event*>(buffer + at);
-        busy = busy || (seen->len > 0 && std::string(seen->name) == "BUSY.FA");
-        at += static_cast<ssize_t>(sizeof(inotify_event) + seen->len);
-      }
-    }
+    if (!AwaitNamedEvent(Inotify, "BUSY.FA", std::chrono::seconds(20))) return false;
     kill(Child, SIGSTOP);
     int status = 0;
     waitpid(Child, &status, WUNTRACED);
-    if (WIFSTOPPED(status)) {
-      Drain(200);
-      return true;
-    }
     Drain(200);
+    if (WIFSTOPPED(status)) return true;
     Status = EndStatus(status);
     return false;
   }
@@ -180,19 +156,28 @@ void WriteBusyBoard(const std::string& directory) {
                                    {{0, EncodeFileAreaRecord("First Area", "FIRST", kDefaultAreaDirPath)}}));
 }
 
+// Runs the program on the busy board on an 80 x 25 terminal until a run is
+// stopped while it scans (at most 20 tries) and hands that run to act;
+// false when no run was stopped.
+template <typename Act>
+bool ActWhileScanning(const char* program, const std::string& board, Act act) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    TerminalRun run(program, board, 80, 25);
+    if (run.StopWhileScanning()) {
+      act(run);
+      return true;
+    }
+    run.Finish();
+  }
+  return false;
+}
+
 TEST(LiveScreen, AResizeInTheMiddleOfARunRepaintsAtTheNewSize) {
   TemporaryDirectory board;
   WriteBusyBoard(board.Path);
   for (const char* program : {"kavro", "velsor"}) {
     SCOPED_TRACE(program);
-    bool resized = false;
-    for (int attempt = 0; attempt < 20 && !resized; ++attempt) {
-      TerminalRun run(program, board.Path, 80, 25);
-      if (!run.StopWhileScanning()) {
-        run.Finish();
-        continue;
-      }
-      resized = true;
+    const bool resized = ActWhileScanning(program, board.Path, [&](TerminalRun& run) {
       run.Resize(60, 12);
       EXPECT_EQ(run.Finish(), 0);
       const TerminalScreen& terminal = run.Terminal;
@@ -204,7 +189,7 @@ TEST(LiveScreen, AResizeInTheMiddleOfARunRepaintsAtTheNewSize) {
       EXPECT_EQ(visible, expected) << "the whole screen, repainted at 60 columns";
       EXPECT_EQ(terminal.CursorRow, 10);
       EXPECT_EQ(terminal.CursorColumn, 0);
-    }
+    });
     EXPECT_TRUE(resized) << "no attempt stopped the program while it scanned";
   }
 }
@@ -215,18 +200,15 @@ TEST(LiveScreen, AResizeInTheMiddleOfARunRepaintsAtTheNewSize) {
 TEST(LiveScreen, ASignalOnATerminalLeavesTheCursorBelowTheScreen) {
   TemporaryDirectory board;
   WriteBusyBoard(board.Path);
-  for (const auto& [program, signalNumber] : {std::pair{"kavro", SIGTERM}, std::pair{"velsor", SIGINT}}) {
-    SCOPED_TRACE(program);
-    bool stopped = false;
-    for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
-      TerminalRun run(program, board.Path, 80, 25);
-      if (!run.StopWhileScanning()) {
-        run.Finish();
-        continue;
-      }
-      stopped = true;
-      run.Signal(signalNumber);
-      EXPECT_EQ(run.Finish(), 128 + signalNumber);
+  const struct {
+    const char* Program;
+    int Signal;
+  } cases[] = {{"kavro", SIGTERM}, {"velsor", SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Program);
+    const bool stopped = ActWhileScanning(c.Program, board.Path, [&](TerminalRun& run) {
+      run.Signal(c.Signal);
+      EXPECT_EQ(run.Finish(), 128 + c.Signal);
       const TerminalScreen& terminal = run.Terminal;
       const std::vector<std::string> rows = terminal.AllRows();
       // The banner, and on row 5 the progress line unless it had just been
@@ -240,7 +222,7 @@ TEST(LiveScreen, ASignalOnATerminalLeavesTheCursorBelowTheScreen) {
       }
       EXPECT_EQ(terminal.CursorLine(), 5);
       EXPECT_EQ(terminal.CursorColumn, 0);
-    }
+    });
     EXPECT_TRUE(stopped);
   }
 }

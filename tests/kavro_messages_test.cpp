@@ -75,11 +75,12 @@ TEST(Messages, HelpAndVersionTextsOnStandardOutput) {
     EXPECT_EQ(version.Err, "");
 
     // On a terminal the text is all there is: the screen is not cleared.
-    if (RunsWindowsPrograms()) GTEST_SKIP() << "the rest needs a pseudo-terminal, which the Windows programs under Wine do not draw on as a console";
+    if (RunsWindowsPrograms()) continue;
     const TerminalResult onTerminal = RunOnTerminal(ProcessRun(program, {"--version"}));
     EXPECT_EQ(onTerminal.Status, 0);
     EXPECT_EQ(onTerminal.Shown, program + " 1.01\r\nLicense: MIT (see the LICENSE file); the kavro developers.\r\n");
   }
+  if (RunsWindowsPrograms()) GTEST_SKIP() << "the terminal part needs a pseudo-terminal, which the Windows programs under Wine do not draw on as a console";
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // the refusal to write into a directory that holds something, and messages
 // that say what went wrong.
 #include "support/process.h"
-
-#include "platform/product.h"
+#include "support/tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +18,9 @@ namespace fs = std::filesystem;
 ProcessResult MakeBoard(std::vector<std::string> arguments) { return RunProcess(ProcessRun("kavro-mkboard", std::move(arguments))); }
 
 TEST(MakeBoardOptions, HelpAndVersionGoToStandardOutput) {
-  const ProcessResult help = MakeBoard({"--help"});
-  EXPECT_EQ(help.Status, 0);
-  EXPECT_EQ(help.Err, "");
-  EXPECT_EQ(help.Out.rfind("Usage: kavro-mkboard [OPTION]... DIR\n", 0), 0u) << help.Out;
-  for (const char* part : {"--areas N", "--files-per-area M", "1 to 100000", "--seed S", "--lower-case-names 1",
-                           "--one-directory 1", "--force", "Exit status:", "man kavro-mkboard"})
-    EXPECT_NE(help.Out.find(part), std::string::npos) << part;
-
-  const ProcessResult version = MakeBoard({"--version"});
-  EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Err, "");
-  EXPECT_EQ(version.Out, "kavro-mkboard " + std::string(kVersionNumber) +
-                             "\nLicense: MIT (see the LICENSE file); the kavro developers.\n");
+  ExpectHelpAndVersion("kavro-mkboard", "Usage: kavro-mkboard [OPTION]... DIR",
+                       {"--areas N", "--files-per-area M", "1 to 100000", "--seed S", "--lower-case-names 1",
+                        "--one-directory 1", "--force", "Exit status:", "man kavro-mkboard"});
 }
 
 TEST(MakeBoardOptions, ADirectoryThatHoldsSomethingIsKeptUnlessForced) {

@@ -2,8 +2,7 @@
 // --color in pipes and on terminals, "-" for standard input, the size
 // limits of its input, and the empty page in every output.
 #include "support/process.h"
-
-#include "platform/product.h"
+#include "support/tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -53,18 +52,8 @@ class ViewerOptions : public ::testing::Test {
 };
 
 TEST_F(ViewerOptions, HelpAndVersionGoToStandardOutput) {
-  const ProcessResult help = View({"--help"});
-  EXPECT_EQ(help.Status, 0);
-  EXPECT_EQ(help.Err, "");
-  EXPECT_EQ(help.Out.rfind("Usage: kavro-view [OPTION]... FILE\n", 0), 0u) << help.Out;
-  for (const char* part : {"--html OUT", "--png OUT", "--color[=WHEN]", "NO_COLOR", "Exit status:", "man kavro-view"})
-    EXPECT_NE(help.Out.find(part), std::string::npos) << part;
-
-  const ProcessResult version = View({"--version"});
-  EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Err, "");
-  EXPECT_EQ(version.Out, "kavro-view " + std::string(kVersionNumber) +
-                             "\nLicense: MIT (see the LICENSE file); the kavro developers.\n");
+  ExpectHelpAndVersion("kavro-view", "Usage: kavro-view [OPTION]... FILE",
+                       {"--html OUT", "--png OUT", "--color[=WHEN]", "NO_COLOR", "Exit status:", "man kavro-view"});
 }
 
 TEST_F(ViewerOptions, ColourFollowsTheChoiceInPipesAndOnTerminals) {

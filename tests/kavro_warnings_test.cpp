@@ -2,12 +2,12 @@
 // entries that name no area: status 0, the bulletin, and one warning line
 // on standard error for each.
 #include "bbsfiles/board_writer.h"
+#include "support/damaged_board.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -51,10 +51,7 @@ TEST(WarningsRun, ToleratedDamageIsToldOnALineEach) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     TemporaryDirectory directory;
-    Board board = BoardOf({Area("One", "ONE", {File("A.ZIP", 3, "a")}), Area("Two", "TWO", {File("B.ZIP", 5, "b")})});
-    c.Damage(board);
-    WriteBoard(board, directory.Path);
-    const ProcessResult result = RunProcess(ProcessRun("kavro", {"TOPDL"}, directory.Path));
+    const ProcessResult result = RunOnDamagedBoard(directory.Path, c.Damage);
     EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
     EXPECT_EQ(result.Err, AsTheProgramsSayIt(c.Warning) + "\n");
     EXPECT_NE(result.Out.find(" done."), std::string::npos) << result.Out;

@@ -127,22 +127,24 @@ int WaitForEnd(pid_t pid) {
   return EndStatus(status);
 }
 
-ProcessResult RunProcess(const ProcessRun& run) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+pid_t StartWithStreams(const ProcessRun& run, int output, int errors) {
   std::vector<std::string> words = Words(run);
   std::vector<std::string> environment = Environment(run);
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    const int input = open("/dev/null", O_RDONLY);
-    dup2(input, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
+    dup2(open("/dev/null", O_RDONLY), 0);
+    dup2(output, 1);
+    dup2(errors, 2);
     ExecRun(run, std::move(words), std::move(environment));
   }
+  return child;
+}
+
+ProcessResult RunProcess(const ProcessRun& run) {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const pid_t child = StartWithStreams(run, out[1], err[1]);
   close(out[1]);
   close(err[1]);
   ProcessResult result;
@@ -171,34 +173,30 @@ BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputD
   BackgroundProcess process;
   process.OutPath = outputDirectory + "/program.out";
   process.ErrPath = outputDirectory + "/program.err";
-  std::vector<std::string> words = Words(run);
-  std::vector<std::string> environment = Environment(run);
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) {
-    const int input = open("/dev/null", O_RDONLY);
-    const int output = open(process.OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errors = open(process.ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(input, 0);
-    dup2(output, 1);
-    dup2(errors, 2);
-    ExecRun(run, std::move(words), std::move(environment));
-  }
-  process.Pid = child;
+  const int output = open(process.OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int errors = open(process.ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  process.Pid = StartWithStreams(run, output, errors);
+  close(output);
+  close(errors);
   return process;
 }
 
-TerminalResult RunOnTerminal(const ProcessRun& run, int columns, int rows) {
-  TerminalResult result;
+TerminalProcess StartOnTerminal(const ProcessRun& run, int columns, int rows) {
   std::vector<std::string> words = Words(run);
   std::vector<std::string> environment = Environment(run, "xterm");
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) throw std::runtime_error("forkpty");
-  if (child == 0) ExecRun(run, std::move(words), std::move(environment));
+  TerminalProcess process;
+  process.Pid = forkpty(&process.Master, nullptr, nullptr, &size);
+  if (process.Pid < 0) throw std::runtime_error("forkpty");
+  if (process.Pid == 0) ExecRun(run, std::move(words), std::move(environment));
+  return process;
+}
+
+TerminalResult RunOnTerminal(const ProcessRun& run, int columns, int rows) {
+  TerminalResult result;
+  const auto [child, master] = StartOnTerminal(run, columns, rows);
   char buffer[4096];
   for (;;) {
     pollfd ready{master, POLLIN, 0};

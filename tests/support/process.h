@@ -43,6 +43,10 @@ struct BackgroundProcess {
 };
 /// Starts the run; its output files are written into outputDirectory.
 BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputDirectory);
+/// Starts the run with standard input from /dev/null and standard output
+/// and error on the descriptors given, the signals reset as StartProcess
+/// does; the caller closes its own copies and waits for the process.
+pid_t StartWithStreams(const ProcessRun& run, int output, int errors);
 /// Waits for the process and returns its end status (see EndStatus).
 int WaitForEnd(pid_t pid);
 /// The exit status of a wait status, or 128 + the signal that ended it.
@@ -57,6 +61,15 @@ struct TerminalResult {
 /// pseudo-terminal of the given size (TERM=xterm unless the run's
 /// environment sets TERM) and reads until it closes the terminal.
 TerminalResult RunOnTerminal(const ProcessRun& run, int columns = 80, int rows = 25);
+
+/// A program started on a pseudo-terminal: the test reads what it shows
+/// from Master, and closes Master when done.
+struct TerminalProcess {
+  pid_t Pid = -1;
+  int Master = -1;
+};
+/// Starts the run as RunOnTerminal does, without waiting for it.
+TerminalProcess StartOnTerminal(const ProcessRun& run, int columns, int rows);
 
 /// Waits up to the timeout until count events read from the inotify
 /// descriptor have named a file whose name starts with prefix; false when
