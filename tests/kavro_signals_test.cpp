@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -133,17 +134,29 @@ class SignalTest : public ::testing::Test {
     const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     EXPECT_GE(inotify_add_watch(inotify, (board + "/TEXT").c_str(), IN_MOVED_TO), 0);
     int out[2];
-    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe(out), 0);
     fcntl(out[1], F_SETFL, O_NONBLOCK);
     const std::string filler(4096, 'x');
     size_t filled = 0;
     for (ssize_t n; (n = write(out[1], filler.data(), filler.size())) > 0;) filled += static_cast<size_t>(n);
     fcntl(out[1], F_SETFL, 0);
     const std::string errors = Output.Path + "/after-rename.err";
-    const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    // This host's program, also when the other runs are of the Windows ones.
-    const pid_t child = StartWithStreams(ProcessRun(BuiltProgram(program), {"TOPDL", "/A"}, board), out[1], error);
-    close(error);
+    std::string path = BuiltProgram(program);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int input = open("/dev/null", O_RDONLY);
+      const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(input, 0);
+      dup2(out[1], 1);
+      dup2(error, 2);
+      close(out[0]);
+      if (chdir(board.c_str()) != 0) _exit(126);
+      for (int each = 1; each < NSIG; ++each) signal(each, SIG_DFL);
+      char env[] = "PATH=/usr/bin:/bin";
+      char* envp[] = {env, nullptr};
+      execle(path.c_str(), program.c_str(), "TOPDL", "/A", nullptr, envp);
+      _exit(127);
+    }
     close(out[1]);
     EXPECT_TRUE(AwaitNamedEvent(inotify, "TOPDL.ANS", std::chrono::seconds(20))) << "no bulletin was put in place";
     close(inotify);
@@ -232,8 +245,25 @@ TEST_F(SignalTest, ASignalIgnoredAtTheStartStaysIgnored) {
 ProcessResult RunWithOutputOn(int output, const std::string& program, std::vector<std::string> arguments,
                               const std::string& directory) {
   int err[2];
-  if (pipe2(err, O_CLOEXEC) != 0) return {};
-  const pid_t child = StartWithStreams(ProcessRun(BuiltProgram(program), std::move(arguments), directory), output, err[1]);
+  if (pipe(err) != 0) return {};
+  std::string path = BuiltProgram(program);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(output, 1);
+    dup2(err[1], 2);
+    close(err[0]);
+    const int input = open("/dev/null", O_RDONLY);
+    dup2(input, 0);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
+    std::vector<char*> argv{path.data()};
+    for (std::string& word : arguments) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    char env[] = "PATH=/usr/bin:/bin";
+    char* envp[] = {env, nullptr};
+    execve(path.c_str(), argv.data(), envp);
+    _exit(127);
+  }
   close(err[1]);
   ProcessResult result;
   char buffer[4096];

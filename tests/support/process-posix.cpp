@@ -54,6 +54,16 @@ std::string ProgramPath(const ProcessRun& run) {
   _exit(127);
 }
 
+// In the child: standard input from /dev/null, standard output and error
+// onto the descriptors given, then ExecRun.
+[[noreturn]] void ExecRedirected(const ProcessRun& run, std::vector<std::string> words, std::vector<std::string> environment,
+                                 int output, int errors) {
+  dup2(open("/dev/null", O_RDONLY), 0);
+  dup2(output, 1);
+  dup2(errors, 2);
+  ExecRun(run, std::move(words), std::move(environment));
+}
+
 // An absolute path (not a switch such as "/A"): one more "/" after the first.
 bool IsAbsolutePath(const std::string& word) { return word.size() > 1 && word[0] == '/' && word.find('/', 1) != std::string::npos; }
 
@@ -127,24 +137,18 @@ int WaitForEnd(pid_t pid) {
   return EndStatus(status);
 }
 
-pid_t StartWithStreams(const ProcessRun& run, int output, int errors) {
+ProcessResult RunProcess(const ProcessRun& run) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> words = Words(run);
   std::vector<std::string> environment = Environment(run);
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    dup2(open("/dev/null", O_RDONLY), 0);
-    dup2(output, 1);
-    dup2(errors, 2);
-    ExecRun(run, std::move(words), std::move(environment));
+    close(out[0]);
+    close(err[0]);
+    ExecRedirected(run, std::move(words), std::move(environment), out[1], err[1]);
   }
-  return child;
-}
-
-ProcessResult RunProcess(const ProcessRun& run) {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  const pid_t child = StartWithStreams(run, out[1], err[1]);
   close(out[1]);
   close(err[1]);
   ProcessResult result;
@@ -173,11 +177,16 @@ BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputD
   BackgroundProcess process;
   process.OutPath = outputDirectory + "/program.out";
   process.ErrPath = outputDirectory + "/program.err";
-  const int output = open(process.OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int errors = open(process.ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  process.Pid = StartWithStreams(run, output, errors);
-  close(output);
-  close(errors);
+  std::vector<std::string> words = Words(run);
+  std::vector<std::string> environment = Environment(run);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    const int output = open(process.OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errors = open(process.ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ExecRedirected(run, std::move(words), std::move(environment), output, errors);
+  }
+  process.Pid = child;
   return process;
 }
 

@@ -43,10 +43,6 @@ struct BackgroundProcess {
 };
 /// Starts the run; its output files are written into outputDirectory.
 BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputDirectory);
-/// Starts the run with standard input from /dev/null and standard output
-/// and error on the descriptors given, the signals reset as StartProcess
-/// does; the caller closes its own copies and waits for the process.
-pid_t StartWithStreams(const ProcessRun& run, int output, int errors);
 /// Waits for the process and returns its end status (see EndStatus).
 int WaitForEnd(pid_t pid);
 /// The exit status of a wait status, or 128 + the signal that ended it.
