@@ -173,6 +173,8 @@ bool ActWhileScanning(const char* program, const std::string& board, Act act) {
 }
 
 TEST(LiveScreen, AResizeInTheMiddleOfARunRepaintsAtTheNewSize) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "runs this host's program on a pseudo-terminal, which the Windows programs under Wine do not draw on as a console";
   TemporaryDirectory board;
   WriteBusyBoard(board.Path);
   for (const char* program : {"kavro", "velsor"}) {
@@ -198,6 +200,8 @@ TEST(LiveScreen, AResizeInTheMiddleOfARunRepaintsAtTheNewSize) {
 // screen as after any run, so that the shell's "Terminated" overwrites
 // nothing; the shell sees the signal.
 TEST(LiveScreen, ASignalOnATerminalLeavesTheCursorBelowTheScreen) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "runs this host's program on a pseudo-terminal, which the Windows programs under Wine do not draw on as a console";
   TemporaryDirectory board;
   WriteBusyBoard(board.Path);
   const struct {

@@ -223,6 +223,8 @@ TEST_F(SignalTest, EveryEndingSignalEndsTheRunCleanlyAndThenTheProgram) {
 // A signal ignored when the program starts (as nohup leaves SIGHUP) stays
 // ignored: the run goes on and writes its bulletin.
 TEST_F(SignalTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "needs POSIX signals and nohup, which the Windows programs under Wine do not take";
   TemporaryDirectory board;
   WriteBoard(SmallBoard(), board.Path);
   BackgroundProcess run;
@@ -278,6 +280,8 @@ ProcessResult RunWithOutputOn(int output, const std::string& program, std::vecto
 }
 
 TEST(StandardOutputTest, AClosedPipeOrAFullDiskIsToldAndTheStatusStaysTheRuns) {
+  if (RunsWindowsPrograms())
+    GTEST_SKIP() << "runs this host's programs with SIGPIPE and /dev/full, which the Windows programs have not";
   TemporaryDirectory board, empty;
   WriteBoard(SmallBoard(), board.Path);
   signal(SIGPIPE, SIG_IGN);  // the test itself writes nothing into the pipe
