@@ -194,6 +194,8 @@ TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
       {"a link to a character device", Old::LinkToDevice, 0, 0, 0, false, 0},
       {"a dangling link", Old::DanglingLink, 0, 0, 0, false, 0},
   };
+  // A case the machine cannot set up is passed over; the test says so at its end.
+  std::string skipped;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     fs::remove(bulletin);
@@ -207,8 +209,10 @@ TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
         ASSERT_EQ(chmod(bulletin.c_str(), c.Mode), 0);
         if (c.Acl) {
           acl = AclForOneMoreUser(guest->Uid);
-          if (lsetxattr(bulletin.c_str(), kAccessAcl, acl.data(), acl.size(), 0) != 0)
-            GTEST_SKIP() << "the file system takes no ACL: " << std::strerror(errno);
+          if (lsetxattr(bulletin.c_str(), kAccessAcl, acl.data(), acl.size(), 0) != 0) {
+            skipped += std::string(c.What) + ": the file system takes no ACL (" + std::strerror(errno) + "); ";
+            continue;
+          }
         }
         break;
       case Old::LinkToSetuidFile:
@@ -217,8 +221,10 @@ TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
         fs::create_symlink(target, bulletin);
         break;
       case Old::LinkToDevice:
-        if (mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-          GTEST_SKIP() << "cannot make a device here (mknod): " << std::strerror(errno);
+        if (mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+          skipped += std::string(c.What) + ": cannot make a device here (" + std::strerror(errno) + "); ";
+          continue;
+        }
         fs::create_symlink(target, bulletin);
         break;
       case Old::DanglingLink:
@@ -255,6 +261,7 @@ TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
     EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"}) << "nothing left behind";
     EXPECT_EQ(Entries(elsewhere).size(), c.Kind == Old::DanglingLink || c.Kind == Old::Regular ? 0u : 1u);
   }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // A run by a user who cannot give the new bulletin the old one's owner

@@ -77,6 +77,8 @@ TEST_F(ViewOutputs, DevicesFifosStandardOutputAndLinks) {
       {"a link to a file elsewhere", Out::LinkToFile, 0},
   };
   fs::create_directory(At("ELSEWHERE"));
+  // A case the machine cannot set up is passed over; the test says so at its end.
+  std::string skipped;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     fs::remove(At("OUT"));
@@ -85,8 +87,10 @@ TEST_F(ViewOutputs, DevicesFifosStandardOutputAndLinks) {
     switch (c.Kind) {
       case Out::NullDevice:
       case Out::FullDevice:
-        if (mknod(At("OUT").c_str(), S_IFCHR | 0666, makedev(1, c.Kind == Out::NullDevice ? 3 : 7)) != 0)
-          GTEST_SKIP() << "cannot make a device here (mknod): " << std::strerror(errno);
+        if (mknod(At("OUT").c_str(), S_IFCHR | 0666, makedev(1, c.Kind == Out::NullDevice ? 3 : 7)) != 0) {
+          skipped += std::string(c.What) + ": cannot make a device here (" + std::strerror(errno) + "); ";
+          continue;
+        }
         break;
       case Out::Fifo: ASSERT_EQ(mkfifo(At("OUT").c_str(), 0600), 0); break;
       case Out::StandardOutput: name = "-"; break;
@@ -138,6 +142,7 @@ TEST_F(ViewOutputs, DevicesFifosStandardOutputAndLinks) {
     if (c.Kind == Out::StandardOutput) expected.erase("OUT");
     EXPECT_EQ(Entries(Directory.Path), expected) << "nothing left behind";
   }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // An output that would overwrite the input or the other output is refused
