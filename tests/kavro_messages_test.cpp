@@ -2,6 +2,7 @@
 // error line never carries a control byte from the board or the host, and
 // --help and --version print their texts on standard output.
 #include "bbsfiles/board_writer.h"
+#include "platform/product.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -71,14 +72,14 @@ TEST(Messages, HelpAndVersionTextsOnStandardOutput) {
 
     const ProcessResult version = RunProcess(ProcessRun(program, {"--version", "ignored"}));
     EXPECT_EQ(version.Status, 0);
-    EXPECT_EQ(version.Out, program + " 1.01\nLicense: MIT (see the LICENSE file); the kavro developers.\n");
+    EXPECT_EQ(version.Out, program + " " + std::string(kVersionNumber) + "\n" + std::string(kLicenceLine) + "\n");
     EXPECT_EQ(version.Err, "");
 
     // On a terminal the text is all there is: the screen is not cleared.
     if (RunsWindowsPrograms()) continue;
     const TerminalResult onTerminal = RunOnTerminal(ProcessRun(program, {"--version"}));
     EXPECT_EQ(onTerminal.Status, 0);
-    EXPECT_EQ(onTerminal.Shown, program + " 1.01\r\nLicense: MIT (see the LICENSE file); the kavro developers.\r\n");
+    EXPECT_EQ(onTerminal.Shown, program + " " + std::string(kVersionNumber) + "\r\n" + std::string(kLicenceLine) + "\r\n");
   }
   if (RunsWindowsPrograms()) GTEST_SKIP() << "the terminal part needs a pseudo-terminal, which the Windows programs under Wine do not draw on as a console";
 }
