@@ -4,6 +4,7 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "support/fresh_directory.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -20,26 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs in a fresh directory that is the current one meanwhile, with the
-// look-up's memory fresh as at the start of a run.
-class DosPathTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(Directory.Path);
-    ResetDosPathCache();
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    unsetenv("KAVRO_DRIVE_C");
-    ResetDosPathCache();
-  }
-  std::string Here(const std::string& name) const { return Directory.Path + "/" + name; }
-  TemporaryDirectory Directory;
-
- private:
-  fs::path previous_;
-};
+using DosPathTest = InFreshDirectory;
 
 // The host path below the test's directory, whether the look-up gave it
 // relative or absolute.

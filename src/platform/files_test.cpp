@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/warnings.h"
+#include "support/fresh_directory.h"
 #include "support/process.h"
 #include "support/run_end.h"
 
@@ -17,24 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the body in a fresh directory that is the current one meanwhile.
-class InDirectory : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(dir_.Path);
-    ResetDosPathCache();  // what it learnt of the last directory is not this one's
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    unsetenv("KAVRO_DRIVE_C");
-  }
-  std::string Here(const std::string& name) const { return dir_.Path + "/" + name; }
-  TemporaryDirectory dir_;
-  fs::path previous_;
-};
-
-using RecordFiles = InDirectory;
+using RecordFiles = InFreshDirectory;
 
 TEST_F(RecordFiles, ReadsRecordsBlocksAndCountsWholeRecordsOnly) {
   std::string bytes;
@@ -129,7 +113,7 @@ TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
   ClearPendingFailure();
 }
 
-using TextFiles = InDirectory;
+using TextFiles = InFreshDirectory;
 
 TEST_F(TextFiles, AnyLineEndsAtCrAtLfOrAtCrLf) {
   WriteWholeFile(Here("T.TXT"), std::string("ONE\nTWO-LONGER\r\nTHREE\rX\n\nY\x1A" "AFTER"));
@@ -189,7 +173,7 @@ TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {
     WriteFileText(abandoned, "half");
   }
   EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), "new\r\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path), fs::directory_iterator()), 1)
+  EXPECT_EQ(std::distance(fs::directory_iterator(Directory.Path), fs::directory_iterator()), 1)
       << "no temporary file left behind";
   {
     TextFile interrupted;  // Ctrl-Break while the new version is written
