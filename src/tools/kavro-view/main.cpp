@@ -15,8 +15,6 @@
 #include "viewer/page_text.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -193,7 +191,7 @@ int main(int argc, char** argv) {
   std::string().swap(bytes);
 
   // An output written to standard output takes the place of the page text.
-  if (request.HtmlPath != "-" && request.PngPath != "-") {
+  if (request.HtmlPath != kStandardOutputName && request.PngPath != kStandardOutputName) {
     const std::string text = PageTerminalText(page, ColourWanted(request.Colour));
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
