@@ -93,7 +93,7 @@ std::string ParseCommandLine(int argc, char** argv, ViewRequest& request) {
       request.Colour = *choice;
     } else if (word.Name == "--html" || word.Name == "--png") {
       std::optional<std::string>& target = word.Name == "--html" ? request.HtmlPath : request.PngPath;
-      if (&target == &request.PngPath && !PngPicturesBuilt())
+      if (word.Name == "--png" && !PngPicturesBuilt())
         return "--png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
       if (target.has_value()) return std::string(word.Name) + " given twice";
       const std::optional<std::string_view> value = scanner.ValueOf(word);
