@@ -12,8 +12,6 @@
 #include <iterator>
 #include <map>
 #include <numeric>
-#include <stdexcept>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -334,12 +332,8 @@ class BoardOutput {
   }
 
  private:
-  // The stream sets errno where the system refused.
   void Check() const {
-    if (out_) return;
-    const int reason = errno;
-    throw std::runtime_error("cannot write " + path_.string() + ": " +
-                             (reason != 0 ? std::generic_category().message(reason) : std::string("I/O error")));
+    if (!out_) ThrowWriteFailure(path_.string());
   }
   fs::path path_;
   std::ofstream out_;
