@@ -157,10 +157,11 @@ bool IsExcluded(std::string_view areaFileName) {
   return FindKey(std::string_view(folded.data(), areaFileName.size())) != nullptr;
 }
 
-void NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName) {
-  if (Keys.empty()) return;
+bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName) {
+  if (Keys.empty()) return false;
   const std::string fileName = Folded(areaFileName.substr(0, kExclusionEntryCapacity));
-  if (ExclusionKey* key = FindKey(fileName)) key->Named = true;
+  ExclusionKey* named = FindKey(fileName);
+  if (named != nullptr) named->Named = true;
   // An entry written as the list's file name, "CDROM.FA".
   for (auto at = std::lower_bound(Stems.begin(), Stems.end(), std::make_pair(fileName, size_t{0}));
        at != Stems.end() && at->first == fileName; ++at)
@@ -173,6 +174,7 @@ void NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileN
     key->Meant = std::string(areaFileName);
     key->Title = true;
   }
+  return named != nullptr && areaFileName.size() <= kExclusionEntryCapacity;
 }
 
 void WarnUnmatchedExclusions() {

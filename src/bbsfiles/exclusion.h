@@ -34,8 +34,9 @@ void ClearExclusionList();
 bool IsExcluded(std::string_view areaFileName);
 /// Notes an area of FAREAS.DAT for the warnings of WarnUnmatchedExclusions:
 /// an entry matching its file name names an area; one that is its title or
-/// its ".FA" file's name is told as such.
-void NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName);
+/// its ".FA" file's name is told as such. Returns IsExcluded(areaFileName),
+/// found by the same look-up.
+bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName);
 /// One warning for each distinct non-empty entry that no noted area
 /// matched (at most kMaxUnmatchedWarnings, then one line saying how many
 /// more), with its line number and what was probably meant.

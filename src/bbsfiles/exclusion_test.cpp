@@ -86,7 +86,10 @@ TEST_F(ExclusionTest, MatchingIgnoresLetterCase) {
       {"", false},          // an empty line names nothing
       {"UTIL", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsExcluded(c.AreaFileName), c.Excluded) << c.AreaFileName;
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsExcluded(c.AreaFileName), c.Excluded) << c.AreaFileName;
+    EXPECT_EQ(NoteAreaForExclusions("An area", c.AreaFileName), c.Excluded) << c.AreaFileName;
+  }
 }
 
 TEST_F(ExclusionTest, EveryLineCounts) {

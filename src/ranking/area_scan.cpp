@@ -139,8 +139,7 @@ void ScanAreas() {
     // The first list is read at once; the read-ahead starts with the ones
     // after the second.
     if (areaIndex > 0 && ReadAheadActive()) OfferUpcomingLists(areaIndex, offered);
-    NoteAreaForExclusions(area.AreaName, area.AreaFileName);
-    const bool excluded = IsExcluded(area.AreaFileName);
+    const bool excluded = NoteAreaForExclusions(area.AreaName, area.AreaFileName);
     // The list is opened even for an excluded area: a missing one ends the run.
     OpenRecordFile(list, FileListPath(area), kFileRecordSize);
     const uint64_t fileCount = RecordCount(list);

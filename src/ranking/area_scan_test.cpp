@@ -4,6 +4,8 @@
 #include "ranking/board_fixture.h"
 #include "ranking/description_lookup.h"
 
+#include "support/screen_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,12 +22,6 @@ class ScanTest : public BoardFixture {
 
   // The status with which the scan ends the run, or -1 when it returns.
   static int ScanStatus() { return RunEndStatus(ScanAreas, -1); }
-
-  static std::string Row(int row) {
-    std::string text;
-    for (const ScreenCell& cell : Screen().Cells[row - 1]) text += static_cast<char>(cell.Character);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
 
   static std::vector<std::string> Slots() {
     std::vector<std::string> names;
@@ -86,7 +82,7 @@ TEST_F(ScanTest, AreasInFileOrderWithTheirNumbers) {
                    Area("Third", "THREE", {File("c1", 7), File("c2", 5)})}));
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Slots(), (std::vector<std::string>{"c1@2", "a1@0", "c2@2", "a2@0"}));
-  EXPECT_EQ(Row(5), " Reading... Third");
+  EXPECT_EQ(ScreenRowText(5), " Reading... Third");
   EXPECT_GE(AreaTable.Descriptor, 0) << "FAREAS.DAT stays open for the lookup";
 }
 
@@ -95,7 +91,7 @@ TEST_F(ScanTest, ExcludedAreaIsOpenedButNotOffered) {
   Exclude({"GAMES"});
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Slots(), std::vector<std::string>{"u@0"});
-  EXPECT_EQ(Row(5), " Reading... Utilities") << "no progress line for the excluded area";
+  EXPECT_EQ(ScreenRowText(5), " Reading... Utilities") << "no progress line for the excluded area";
 }
 
 TEST_F(ScanTest, MissingListOfAnExcludedAreaEndsTheRun) {
@@ -105,7 +101,7 @@ TEST_F(ScanTest, MissingListOfAnExcludedAreaEndsTheRun) {
   Exclude({"GAMES"});
   EXPECT_EQ(ScanStatus(), kFileNotFound);
   EXPECT_EQ(PendingFailure().Operation, IoOperation::OpenRecordFile);
-  EXPECT_EQ(Row(5), "");
+  EXPECT_EQ(ScreenRowText(5), "");
 }
 
 TEST_F(ScanTest, EmptyAndPartialLists) {
@@ -116,7 +112,7 @@ TEST_F(ScanTest, EmptyAndPartialLists) {
   Install(BoardOf({Area("Nothing", "ZERO"), partial, tail}));
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Slots(), (std::vector<std::string>{"t2@2", "t1@2"}));
-  EXPECT_EQ(Row(5), " Reading... Two and a bit");
+  EXPECT_EQ(ScreenRowText(5), " Reading... Two and a bit");
 }
 
 TEST_F(ScanTest, NoProgressLineWithoutAScannedArea) {
@@ -124,7 +120,7 @@ TEST_F(ScanTest, NoProgressLineWithoutAScannedArea) {
   partial.ListTail = Bytes(92, 0);
   Install(BoardOf({Area("Nothing", "ZERO"), partial}));
   ASSERT_EQ(ScanStatus(), -1);
-  EXPECT_EQ(Row(5), "");
+  EXPECT_EQ(ScreenRowText(5), "");
   EXPECT_TRUE(Slots().empty());
 }
 
@@ -141,7 +137,7 @@ TEST_F(ScanTest, ShortNameAfterALongOneLeavesNothingBehind) {
   Install(BoardOf({Area("A long area name that fills forty chars", "LONG", {File("l", 1)}),
                    Area("Short", "SHORT", {File("s", 1)})}));
   ASSERT_EQ(ScanStatus(), -1);
-  EXPECT_EQ(Row(5), " Reading... Short");
+  EXPECT_EQ(ScreenRowText(5), " Reading... Short");
 }
 
 TEST_F(ScanTest, ColoursOfTheProgressLine) {

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 class BoardFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,12 +29,14 @@ class BoardFixture : public ::testing::Test {
   }
   void TearDown() override { CloseQuietly(AreaTable); }
 
-  /// Writes the board with absolute paths and makes it the run's board.
-  void Install(Board board) {
-    RootPathsAt(board, Directory.Path);
-    WriteBoard(board, Directory.Path);
+  /// Writes the board with absolute paths into directory (the fixture's
+  /// own when none is given) and makes it the run's board.
+  void Install(Board board, const std::string& directory) {
+    RootPathsAt(board, directory);
+    WriteBoard(board, directory);
     Config = ConfigRecord{board.DataPath, board.TextPath};
   }
+  void Install(Board board) { Install(std::move(board), Directory.Path); }
 
   TemporaryDirectory Directory;
 };

@@ -115,10 +115,7 @@ TEST_F(LookupTest, AMissingFileOrAnotherNameIsToldAndLeavesTheDescriptionEmpty) 
     ClearWarnings();
     area.WriteDescriptions = false;
     TemporaryDirectory fresh;
-    Board board = BoardOf({area});
-    RootPathsAt(board, fresh.Path);
-    WriteBoard(board, fresh.Path);
-    Config = ConfigRecord{board.DataPath, board.TextPath};
+    Install(BoardOf({area}), fresh.Path);
     ClearTopTable();
     ScanAreas();
     ReadDescriptions();

@@ -1,5 +1,6 @@
 #include "tools/options.h"
 
+#include "platform/messages.h"
 #include "platform/product.h"
 
 namespace {
@@ -48,6 +49,8 @@ std::optional<uint64_t> DecimalNumber(std::string_view text, uint64_t max) {
   }
   return value;
 }
+
+std::string QuotedWord(std::string_view word) { return "'" + ShownHostPath(word) + "'"; }
 
 std::string VersionText(std::string_view program) {
   std::string text(program);

@@ -47,6 +47,10 @@ class OptionScanner {
 /// one or is larger.
 std::optional<uint64_t> DecimalNumber(std::string_view text, uint64_t max);
 
+/// A word of the command line as a message shows it: in single quotes,
+/// its bytes made safe as ShownHostPath makes a path's.
+std::string QuotedWord(std::string_view word);
+
 /// What --version prints: "PROGRAM VERSION" and the licence line, each
 /// ended by LF.
 std::string VersionText(std::string_view program);

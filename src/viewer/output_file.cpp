@@ -5,15 +5,9 @@
 #include "platform/whole_files.h"
 #include "viewer/bulletin_input.h"
 
-namespace {
-
-constexpr char kStandardOutput[] = "-";
-
-}  // namespace
-
 OutputWritten WriteOutputFile(const std::string& path, std::string_view bytes) {
   OutputWritten written;
-  if (path == kStandardOutput) {
+  if (path == kStandardOutputName) {
     written.Failure = WriteWholeToStandardOutput(bytes);
     return written;
   }
@@ -31,12 +25,12 @@ OutputWritten WriteOutputFile(const std::string& path, std::string_view bytes) {
 }
 
 bool SameOutput(const std::string& a, const std::string& b) {
-  if (a == kStandardOutput || b == kStandardOutput) return a == b;
+  if (a == kStandardOutputName || b == kStandardOutputName) return a == b;
   return LeadToTheSameFile(a, b);
 }
 
 bool OutputIsInput(const std::string& out, const std::string& input) {
-  if (out == kStandardOutput) return false;
+  if (out == kStandardOutputName) return false;
   if (input != kStandardInputName) return LeadToTheSameFile(out, input);
   // Standard input redirected from the file that out names.
   return StandardInputReads(out);

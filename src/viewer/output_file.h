@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+/// The output name that stands for standard output.
+inline constexpr const char kStandardOutputName[] = "-";
+
 /// How writing an output went.
 struct OutputWritten {
   std::string Failure;  // the system's reason, empty on success

@@ -33,9 +33,10 @@ TEST(OutputFile, ReplacesAnExistingFileWhole) {
 TEST(OutputFile, AFailedWriteLeavesNothingBehind) {
   TemporaryDirectory scratch;
   // A directory where the file should go: the rename fails.
-  fs::create_directory(fs::path(scratch.Path) / "taken");
-  EXPECT_NE(WriteOutputFile((fs::path(scratch.Path) / "taken").string(), "x").Failure, "");
-  EXPECT_TRUE(fs::is_directory(fs::path(scratch.Path) / "taken"));
+  const fs::path taken = fs::path(scratch.Path) / "taken";
+  fs::create_directory(taken);
+  EXPECT_NE(WriteOutputFile(taken.string(), "x").Failure, "");
+  EXPECT_TRUE(fs::is_directory(taken));
   // A directory that does not exist.
   EXPECT_EQ(WriteOutputFile((fs::path(scratch.Path) / "missing" / "x.png").string(), "x").Failure, strerror(ENOENT));
   EXPECT_EQ(Entries(scratch.Path).size(), 1u);

@@ -53,9 +53,6 @@ struct MakeRequest {
   bool Version = false;
 };
 
-// A word of the command line as a message shows it.
-std::string Quoted(std::string_view word) { return "'" + ShownHostPath(word) + "'"; }
-
 // Reads the words into the request; returns the complaint, empty when they
 // make sense.
 std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
@@ -77,7 +74,8 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
   OptionScanner scanner(argc, argv);
   for (CommandWord word; scanner.Next(word);) {
     if (!word.IsOption) {
-      if (haveDirectory) return "more than one directory given: " + Quoted(request.Directory) + " and " + Quoted(word.Text);
+      if (haveDirectory)
+        return "more than one directory given: " + QuotedWord(request.Directory) + " and " + QuotedWord(word.Text);
       if (word.Text.empty()) return "the directory name is empty";
       request.Directory = word.Text;
       haveDirectory = true;
@@ -98,14 +96,14 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
     NumberOption* option = nullptr;
     for (NumberOption& candidate : numbers)
       if (candidate.Name == word.Name) option = &candidate;
-    if (option == nullptr) return "unknown option " + Quoted(word.Text);
+    if (option == nullptr) return "unknown option " + QuotedWord(word.Text);
     if (option->Given) return std::string(word.Name) + " given twice";
     const std::optional<std::string_view> text = scanner.ValueOf(word);
     if (!text) return std::string(word.Name) + " needs a number";
     const std::optional<uint64_t> value = DecimalNumber(*text, option->Max);
     if (!value || *value < option->Min)
       return std::string(word.Name) + " takes a number from " + std::to_string(option->Min) + " to " +
-             std::to_string(option->Max) + ", not " + Quoted(*text);
+             std::to_string(option->Max) + ", not " + QuotedWord(*text);
     option->Value = *value;
     option->Given = true;
   }

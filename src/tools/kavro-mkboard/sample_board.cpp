@@ -12,8 +12,6 @@
 #include <iterator>
 #include <map>
 #include <numeric>
-#include <stdexcept>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -334,12 +332,8 @@ class BoardOutput {
   }
 
  private:
-  // The stream sets errno where the system refused.
   void Check() const {
-    if (out_) return;
-    const int reason = errno;
-    throw std::runtime_error("cannot write " + path_.string() + ": " +
-                             (reason != 0 ? std::generic_category().message(reason) : std::string("I/O error")));
+    if (!out_) ThrowWriteFailure(path_.string());
   }
   fs::path path_;
   std::ofstream out_;
@@ -388,17 +382,14 @@ SampleBoardSummary WriteSampleBoard(const SampleBoardOptions& options, const std
 
   // CONFIG.TG, EXCLUDE.KVR, FAREAS.DAT and the text directory first; the
   // areas' files follow one area at a time.
-  Bytes bytes = EncodeConfigRecord(kSampleDataPath, kSampleTextPath);
-  BoardOutput config(board / OnDisk(options, kConfigFileName));
-  config.Write(bytes);
-  config.Close();
-  bytes = BytesOf(std::string(kSampleExcludedArea) + "\r\n");
-  BoardOutput exclusions(board / OnDisk(options, kExclusionFileName));
-  exclusions.Write(bytes);
-  exclusions.Close();
+  WriteFileBytes((board / OnDisk(options, kConfigFileName)).string(),
+                 EncodeConfigRecord(kSampleDataPath, kSampleTextPath));
+  WriteFileBytes((board / OnDisk(options, kExclusionFileName)).string(),
+                 BytesOf(std::string(kSampleExcludedArea) + "\r\n"));
   const fs::path dataDirectory = board / OnDisk(options, "BBS/DATA");
   fs::create_directories(dataDirectory);
   BoardOutput table(dataDirectory / OnDisk(options, kAreaTableFileName));
+  Bytes bytes;
   for (const AreaPlan& plan : plans) {
     Append(bytes, EncodeFileAreaRecord(plan.Area.AreaName, plan.Area.AreaFileName, *plan.Area.AreaDirPath));
     if (bytes.size() >= kStretchBytes) table.Write(bytes);

@@ -15,8 +15,6 @@
 #include "viewer/page_text.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,9 +64,6 @@ struct ViewRequest {
 
 void Complain(const std::string& message) { std::fprintf(stderr, "kavro-view: %s\n", message.c_str()); }
 
-// A word of the command line as a message shows it.
-std::string Quoted(std::string_view word) { return "'" + ShownHostPath(word) + "'"; }
-
 std::optional<ColourChoice> ColourChoiceOf(std::string_view when) {
   if (when == "auto") return ColourChoice::Auto;
   if (when == "always") return ColourChoice::Always;
@@ -83,7 +78,8 @@ std::string ParseCommandLine(int argc, char** argv, ViewRequest& request) {
   bool haveInput = false;
   for (CommandWord word; scanner.Next(word);) {
     if (!word.IsOption) {
-      if (haveInput) return "more than one file given: " + Quoted(request.InputPath) + " and " + Quoted(word.Text);
+      if (haveInput)
+        return "more than one file given: " + QuotedWord(request.InputPath) + " and " + QuotedWord(word.Text);
       request.InputPath = word.Text;
       haveInput = true;
     } else if (word.Text == "--help" || word.Text == "-h") {
@@ -93,18 +89,18 @@ std::string ParseCommandLine(int argc, char** argv, ViewRequest& request) {
     } else if (word.Name == "--color") {
       const std::optional<ColourChoice> choice =
           word.AttachedValue ? ColourChoiceOf(*word.AttachedValue) : ColourChoice::Always;
-      if (!choice) return "--color takes auto, always or never, not " + Quoted(*word.AttachedValue);
+      if (!choice) return "--color takes auto, always or never, not " + QuotedWord(*word.AttachedValue);
       request.Colour = *choice;
     } else if (word.Name == "--html" || word.Name == "--png") {
       std::optional<std::string>& target = word.Name == "--html" ? request.HtmlPath : request.PngPath;
-      if (&target == &request.PngPath && !PngPicturesBuilt())
+      if (word.Name == "--png" && !PngPicturesBuilt())
         return "--png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
       if (target.has_value()) return std::string(word.Name) + " given twice";
       const std::optional<std::string_view> value = scanner.ValueOf(word);
       if (!value || value->empty()) return std::string(word.Name) + " needs a file name";
       target = std::string(*value);
     } else {
-      return "unknown option " + Quoted(word.Text);
+      return "unknown option " + QuotedWord(word.Text);
     }
   }
   if (!haveInput && !request.Help && !request.Version) return "no bulletin file given";
@@ -193,7 +189,7 @@ int main(int argc, char** argv) {
   std::string().swap(bytes);
 
   // An output written to standard output takes the place of the page text.
-  if (request.HtmlPath != "-" && request.PngPath != "-") {
+  if (request.HtmlPath != kStandardOutputName && request.PngPath != kStandardOutputName) {
     const std::string text = PageTerminalText(page, ColourWanted(request.Colour));
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
