@@ -7,10 +7,9 @@
 #include "platform/messages.h"
 #include "platform/variant.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -18,10 +17,10 @@ namespace {
 // wrong directory: the report says which one it was and where to start it.
 [[noreturn]] void ExplainMissingConfig() {
   IoFailure failure = PendingFailure();
-  char directory[PATH_MAX];
-  const std::string where = getcwd(directory, sizeof directory) != nullptr
-                                ? "not in the current directory " + ShownHostPath(directory)
-                                : std::string("not in the current directory");
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::current_path(error);
+  const std::string where = !error ? "not in the current directory " + ShownHostPath(directory.string())
+                                   : std::string("not in the current directory");
   failure.Reason = where + "; start " + std::string(ProgramName()) + " in the board's main directory, where " +
                    kConfigFileName + " is";
   FatalIoError(failure);
