@@ -101,7 +101,7 @@ void MoveCursor(int column, int row) {
 void SetForeground(int colour) {
   const int foreground = colour & 0x0F;
   const uint8_t blink = colour >= 16 ? 0x80 : 0x00;
-  CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & 0x70) | blink | foreground);
+  CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & kBackgroundBits) | blink | foreground);
 }
 
 void SetBackground(int colour) {

@@ -17,6 +17,8 @@ struct ScreenCell {
   uint8_t Attribute;
 };
 
+/// The background bits of an attribute.
+constexpr uint8_t kBackgroundBits = 0x70;
 /// True for a cell that shows nothing but its background: a blank, 0x00 or
 /// 0xFF.
 constexpr bool IsBlankCell(const ScreenCell& cell) {

@@ -42,8 +42,6 @@ struct BulletinPage {
 /// row, as an empty screen shows one.
 BulletinPage ReadBulletinPage(std::string_view bytes);
 
-/// The background bits of an attribute.
-constexpr uint8_t kBackgroundBits = 0x70;
 
 /// How many cells of the row are shown: blank cells at its end are left
 /// out, except, with keepBackgrounds, those on a background other than
