@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/product.h"
 #include "platform/signals.h"
 #include "platform/variant.h"
 #include "platform/warnings.h"
@@ -47,7 +48,7 @@ void RunSequence() {
       WriteStandardOutput(UsageText());
       return;
     case FirstParameterAction::VersionLine:
-      WriteStandardOutput(VersionText());
+      WriteStandardOutput(VersionText(ProgramName()));
       return;
     case FirstParameterAction::Run:
       break;

@@ -165,6 +165,3 @@ std::string UsageText() {
   return text;
 }
 
-std::string VersionText() {
-  return std::string(ProgramName()) + " " + std::string(kVersionNumber) + "\n" + std::string(kLicenceLine) + "\n";
-}

@@ -18,5 +18,3 @@ std::string ElapsedText(int64_t milliseconds);
 /// What --help prints on standard output: the command line, what the
 /// program reads and writes, its environment and exit statuses.
 std::string UsageText();
-/// What --version prints: the name and version, then the licence.
-std::string VersionText();

@@ -1,7 +1,6 @@
 #include "tools/options.h"
 
 #include "platform/messages.h"
-#include "platform/product.h"
 
 namespace {
 
@@ -52,12 +51,3 @@ std::optional<uint64_t> DecimalNumber(std::string_view text, uint64_t max) {
 
 std::string QuotedWord(std::string_view word) { return "'" + ShownHostPath(word) + "'"; }
 
-std::string VersionText(std::string_view program) {
-  std::string text(program);
-  text += ' ';
-  text += kVersionNumber;
-  text += '\n';
-  text += kLicenceLine;
-  text += '\n';
-  return text;
-}

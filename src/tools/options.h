@@ -51,6 +51,3 @@ std::optional<uint64_t> DecimalNumber(std::string_view text, uint64_t max);
 /// its bytes made safe as ShownHostPath makes a path's.
 std::string QuotedWord(std::string_view word);
 
-/// What --version prints: "PROGRAM VERSION" and the licence line, each
-/// ended by LF.
-std::string VersionText(std::string_view program);

@@ -1,6 +1,5 @@
 #include "tools/options.h"
 
-#include "platform/product.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +71,6 @@ TEST(DecimalNumber, TakesDigitsUpToTheLimit) {
   // A digit above a limit below 9.
   EXPECT_EQ(DecimalNumber("1", 1), 1u);
   for (const char* bad : {"2", "9", "10"}) EXPECT_EQ(DecimalNumber(bad, 1), std::nullopt) << bad;
-}
-
-TEST(VersionText, NamesTheProgramAndItsVersionThenTheLicence) {
-  EXPECT_EQ(VersionText("kavro-view"), "kavro-view " + std::string(kVersionNumber) +
-                                           "\nLicense: MIT (see the LICENSE file); the kavro developers.\n");
 }
 
 }  // namespace

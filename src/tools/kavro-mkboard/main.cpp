@@ -3,6 +3,7 @@
 #include "sample_board.h"
 
 #include "platform/messages.h"
+#include "platform/product.h"
 #include "tools/options.h"
 
 #include <cstdio>
