@@ -71,9 +71,7 @@ std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
   std::string line(program);
   line += ": ";
   line += OperationWords(failure.Operation);
-  line += " \"" + ShownStoredText(failure.StoredPath) + "\"";
-  if (!failure.HostPath.empty() && failure.HostPath != failure.StoredPath)
-    line += " (" + ShownHostPath(failure.HostPath) + ")";
+  line += " " + ShownStoredPath(failure.StoredPath, failure.HostPath);
   line += ": ";
   if (!failure.Reason.empty())
     line += ShownHostPath(failure.Reason);

@@ -205,9 +205,7 @@ bool TryOpenText(TextFile& file, std::string_view path) {
     const IoFailure& failure = PendingFailure();
     if (failure.Code == 0) throw;  // not a failed open: a signal or a Ctrl-Break ends the run
     if (failure.Reason == kNotRegularFile || IsDirectoryFailure(failure)) {
-      std::string text = "\"" + ShownStoredText(failure.StoredPath) + "\"";
-      if (failure.HostPath != failure.StoredPath) text += " (" + ShownHostPath(failure.HostPath) + ")";
-      Warn(text + " is not a regular file: read as if it were absent");
+      Warn(ShownStoredPath(failure.StoredPath, failure.HostPath) + " is not a regular file: read as if it were absent");
     }
     ClearPendingFailure();
     return false;

@@ -63,3 +63,8 @@ size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+std::string ShownStoredPath(std::string_view stored, std::string_view host) {
+  std::string text = "\"" + ShownStoredText(stored) + "\"";
+  if (!host.empty() && host != stored) text += " (" + ShownHostPath(host) + ")";
+  return text;
+}

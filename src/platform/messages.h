@@ -15,3 +15,6 @@ size_t Utf8SequenceLength(std::string_view text);
 /// every C1 control (U+0080 to U+009F) and every byte that is not part of
 /// valid UTF-8 is written as \xNN.
 std::string ShownHostPath(std::string_view path);
+/// A file as messages name it: its stored path in double quotes, then, where
+/// it lies elsewhere on this host, its host path in brackets.
+std::string ShownStoredPath(std::string_view stored, std::string_view host);

@@ -77,11 +77,7 @@ namespace {
 constexpr int kMaxPartialListWarnings = 20;
 
 // The file as a warning names it: as stored, and where it is on this host.
-std::string ShownFile(const RecordFile& file) {
-  std::string text = "\"" + ShownStoredText(file.StoredPath) + "\"";
-  if (!file.HostPath.empty() && file.HostPath != file.StoredPath) text += " (" + ShownHostPath(file.HostPath) + ")";
-  return text;
-}
+std::string ShownFile(const RecordFile& file) { return ShownStoredPath(file.StoredPath, file.HostPath); }
 
 // A file whose length is no whole number of records: its last bytes are
 // read by no one, and the run goes on without them.

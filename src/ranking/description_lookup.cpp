@@ -21,12 +21,6 @@ std::string NoDescriptionFor(const TopEntry& entry) {
   return "no description for \"" + ShownStoredText(FileName(entry.Record)) + "\": ";
 }
 
-std::string ShownPath(std::string_view stored, const std::string& host) {
-  std::string text = "\"" + ShownStoredText(stored) + "\"";
-  if (!host.empty() && host != stored) text += " (" + ShownHostPath(host) + ")";
-  return text;
-}
-
 // Opens the .FAD; a missing one (or a missing directory) is told in a
 // warning and gives false. Every other failure ends the run.
 bool OpenDescriptions(RecordFile& file, const std::string& path, const TopEntry& entry) {
@@ -37,7 +31,7 @@ bool OpenDescriptions(RecordFile& file, const std::string& path, const TopEntry&
     const IoFailure failure = PendingFailure();
     if (failure.Code != kFileNotFound && failure.Code != kPathNotFound) throw;
     ClearPendingFailure();
-    Warn(NoDescriptionFor(entry) + ShownPath(path, failure.HostPath) + " is missing");
+    Warn(NoDescriptionFor(entry) + ShownStoredPath(path, failure.HostPath) + " is missing");
     return false;
   }
 }
@@ -69,7 +63,7 @@ std::string LookUpDescription(const TopEntry& entry) {
                                   ? "holds no file name"
                                   : "names \"" + ShownStoredText(found.EntryName) + "\"";
     Warn(NoDescriptionFor(entry) + "the entry at byte " + std::to_string(offset) + " of " +
-         ShownPath(path, descriptions.HostPath) + " " + named);
+         ShownStoredPath(path, descriptions.HostPath) + " " + named);
   }
   CloseFile(descriptions);
   return text;
