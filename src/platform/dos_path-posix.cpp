@@ -75,6 +75,8 @@ struct DirectoryNode {
   uint32_t EntryCount = 0;
   bool Listed = false;
   int ListError = 0;        // errno of a listing that failed
+  uint8_t Probes = 0;       // names looked up in it without listing it
+  bool OtherCase = false;   // reached through a name spelled otherwise on the host
 };
 
 // What the run has learnt about the host's directories: a tree of the
@@ -262,6 +264,28 @@ struct PartLookup {
   std::optional<ResolvedPath> Failed;  // the look-up itself failed
 };
 
+// Of the names that differ from `name` only in case, the one in capitals
+// comes first in byte order. So when the name as spelled is not there but
+// its capital form is, that is the entry a listing would choose.
+constexpr uint8_t kProbesBeforeListing = 8;
+
+bool FoundWithoutListing(const std::string& directory, uint32_t node, std::string_view name, PartLookup& part) {
+  DirectoryNode& known = Cache.Nodes[node];
+  // A directory that many names are looked up in is listed once instead,
+  // and so is one below a name whose case differed: the names in it most
+  // likely differ as well.
+  if (known.Listed || known.ListError != 0 || known.OtherCase || known.Probes >= kProbesBeforeListing) return false;
+  ++known.Probes;
+  if (LookUpError(part.HostPath) == 0) return true;
+  std::string capitals(name);
+  for (char& c : capitals) c = UpperAscii(c);
+  if (capitals == name) return false;
+  std::string capitalPath = Join(directory, capitals);
+  if (LookUpError(capitalPath) != 0) return false;
+  part.HostPath = std::move(capitalPath);
+  return true;
+}
+
 PartLookup LookUpPart(const std::string& directory, uint32_t node, std::string_view name, const PathStart& start) {
   PartLookup part;
   part.HostPath = Join(directory, name);
@@ -273,6 +297,7 @@ PartLookup LookUpPart(const std::string& directory, uint32_t node, std::string_v
     return part;
   }
   if (name == "." || name == "..") return part;  // in every directory
+  if (FoundWithoutListing(directory, node, name, part)) return part;
   if (!ListDirectory(node, directory)) {
     // A directory that cannot be listed may still be searched: a name
     // spelled as it is on the host is found in it.
@@ -347,6 +372,7 @@ std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const Path
       failed = PathResult(std::move(part.HostPath), kPathNotFound, "no such directory");
     } else {
       node = part.Entry != kNone ? NodeOfEntry(part.Entry) : NodeAt(part.HostPath);
+      if (part.Entry != kNone && NameOf(Cache.Entries[part.Entry]) != name) Cache.Nodes[node].OtherCase = true;
       host = std::move(part.HostPath);
     }
     return !failed;

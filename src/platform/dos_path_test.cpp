@@ -82,7 +82,7 @@ TEST_F(DosPathTest, ResolveAsDosWould) {
 }
 
 TEST_F(DosPathTest, OfNamesThatDifferOnlyInCaseTheSpelledOneElseTheFirstInOrder) {
-  for (const char* name : {"Games.FA", "GAMES.fa", "games.fa", "Files/X.FA", "FILES/X.FA"})
+  for (const char* name : {"Games.FA", "GAMES.fa", "games.fa", "Files/X.FA", "FILES/X.FA", "CAPS/NAME.FA", "CAPS/Name.fa"})
     WriteWholeFile(Here(name), name);
   const std::vector<PathCase> cases = {
       {"gaMES.FA", false, 0, "GAMES.fa"},     // "GAMES.fa" < "Games.FA" < "games.fa"
@@ -92,6 +92,9 @@ TEST_F(DosPathTest, OfNamesThatDifferOnlyInCaseTheSpelledOneElseTheFirstInOrder)
       {"files\\x.fa", false, 0, "FILES/X.FA"},
       {"Files\\X.FA", false, 0, "Files/X.FA"},
       {"fILES\\X.FA", false, 0, "FILES/X.FA"},
+      {"caps\\name.fa", false, 0, "CAPS/NAME.FA"},  // the capital form, before "Name.fa"
+      {"caps\\Name.fa", false, 0, "CAPS/Name.fa"},
+      {"CAPS\\nAME.FA", true, 0, "CAPS/NAME.FA"},
   };
   InEveryOrder(cases, [&](const PathCase& c) {
     const ResolvedPath resolved = ResolveDosPath(c.Stored, c.ForCreate);
