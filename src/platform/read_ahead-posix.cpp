@@ -1,8 +1,9 @@
 // Read-ahead on a POSIX host: helper threads open each offered regular file
 // without blocking and ask the kernel to read it into the page cache
-// (POSIX_FADV_WILLNEED). In mode Auto the first files are probed with
-// RWF_NOWAIT reads first: when all of them are cached, the run is warm and
-// the helpers switch themselves off.
+// (POSIX_FADV_WILLNEED). In mode Auto the reader's own first files are
+// probed with RWF_NOWAIT reads: the helpers start only once one of them is
+// not cached, so that a warm run stays a single thread (whose allocations
+// and locks the C library keeps cheap).
 #include "platform/read_ahead.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -24,8 +26,7 @@
 namespace {
 
 constexpr int kHelpers = 4;
-// In mode Auto, so many cached files in a row without one that was not
-// switch the read-ahead off.
+// In mode Auto, so many cached files in a row end the probing.
 constexpr size_t kWarmProbeFiles = 64;
 
 // The shared state. It is never destroyed, so that helpers still running
@@ -35,11 +36,10 @@ struct ReadAheadState {
   std::condition_variable Work;
   std::deque<std::string> Offers;  // under Lock
   bool Stopping = false;           // under Lock
-  ReadAheadMode RunMode = ReadAheadMode::Off;
-  size_t CachedInARow = 0;         // under Lock
-  bool SeenCold = false;           // under Lock
   ReadAheadCounts Counts;          // under Lock
   std::vector<std::thread> Helpers;  // the main thread's only
+  size_t CachedInARow = 0;         // the main thread's only
+  bool Probing = false;            // the main thread's only
 };
 
 ReadAheadState& State() {
@@ -49,8 +49,6 @@ ReadAheadState& State() {
 
 ReadAheadMode Mode = ReadAheadMode::Auto;
 std::atomic<bool> Active{false};
-
-enum class Fetch { Refused, Cached, Started };
 
 // Whether the page holding the byte at offset is in the page cache: a read
 // that must not wait tells, or, where the host has no such read, mincore on
@@ -71,25 +69,19 @@ bool IsCached(int fd, off_t offset) {
   return cached;
 }
 
-Fetch FetchFile(const std::string& path, bool probe) {
+// Asks the kernel to read a regular file; false if it is none.
+bool FetchFile(const std::string& path) {
   // Only a regular file is opened at all: opening a FIFO or a device can
   // act on it (a writer waiting for its reader, a tape that rewinds).
   struct stat found {};
-  if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return Fetch::Refused;
+  if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Fetch::Refused;
-  Fetch result = Fetch::Refused;
+  if (fd < 0) return false;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    if (probe && (info.st_size == 0 || (IsCached(fd, 0) && IsCached(fd, info.st_size - 1)))) {
-      result = Fetch::Cached;
-    } else {
-      posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-      result = Fetch::Started;
-    }
-  }
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular) posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
   close(fd);
-  return result;
+  return regular;
 }
 
 void Help() {
@@ -100,24 +92,11 @@ void Help() {
     if (state.Stopping) return;
     std::string path = std::move(state.Offers.front());
     state.Offers.pop_front();
-    const bool probe = state.RunMode == ReadAheadMode::Auto && !state.SeenCold;
     hold.unlock();
-    const Fetch fetched = FetchFile(path, probe);
+    const bool fetched = FetchFile(path);
     path = std::string();
     hold.lock();
-    if (fetched == Fetch::Refused) {
-      ++state.Counts.Refused;
-      continue;
-    }
-    ++state.Counts.Fetched;
-    if (!probe) continue;
-    if (fetched == Fetch::Started) {
-      state.SeenCold = true;
-    } else if (++state.CachedInARow >= kWarmProbeFiles) {
-      Active.store(false, std::memory_order_relaxed);
-      state.Counts.Dropped += state.Offers.size();
-      state.Offers.clear();
-    }
+    ++(fetched ? state.Counts.Fetched : state.Counts.Refused);
   }
 }
 
@@ -149,11 +128,22 @@ void StartReadAhead() {
     std::lock_guard<std::mutex> hold(state.Lock);
     state.Stopping = false;
     state.Offers.clear();
-    state.RunMode = Mode;
-    state.CachedInARow = 0;
-    state.SeenCold = false;
     state.Counts = ReadAheadCounts{};
   }
+  state.CachedInARow = 0;
+  state.Probing = Mode == ReadAheadMode::Auto;
+  Active.store(Mode == ReadAheadMode::Always, std::memory_order_relaxed);
+}
+
+void NoteOpenedFile(const RecordFile& file) {
+  ReadAheadState& state = State();
+  if (!state.Probing || file.Descriptor < 0 || file.Length == 0) return;
+  const off_t last = static_cast<off_t>(std::min<uint64_t>(file.Length - 1, INT64_MAX));
+  if (IsCached(file.Descriptor, 0) && IsCached(file.Descriptor, last)) {
+    if (++state.CachedInARow >= kWarmProbeFiles) state.Probing = false;
+    return;
+  }
+  state.Probing = false;
   Active.store(true, std::memory_order_relaxed);
 }
 
@@ -182,6 +172,7 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
 void StopReadAhead() {
   Active.store(false, std::memory_order_relaxed);
   ReadAheadState& state = State();
+  state.Probing = false;
   {
     std::lock_guard<std::mutex> hold(state.Lock);
     state.Stopping = true;

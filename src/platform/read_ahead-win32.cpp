@@ -8,6 +8,8 @@ void SetReadAheadMode(ReadAheadMode) {}
 
 void StartReadAhead() {}
 
+void NoteOpenedFile(const RecordFile&) {}
+
 bool ReadAheadActive() { return false; }
 
 void ReadAheadFiles(std::vector<std::string>& hostPaths) { hostPaths.clear(); }

@@ -4,6 +4,8 @@
 // and report nothing; a file they cannot bring in is read as ever.
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,8 +13,8 @@
 /// How far ahead of the file being read the reader offers files at most.
 constexpr size_t kReadAheadWindow = 64;
 
-/// Auto: on until the first files offered turn out to be cached already
-/// (a warm run then pays nothing more). Always: never switches itself off.
+/// Auto: off until a file that the reader opened turns out not to be in the
+/// host's cache (a warm run starts no helper at all). Always: on throughout.
 enum class ReadAheadMode { Off, Auto, Always };
 
 /// The mode of the following StartReadAhead calls (Auto at program start).
@@ -20,6 +22,10 @@ void SetReadAheadMode(ReadAheadMode mode);
 /// Starts a read-ahead (nothing in mode Off); its helpers start with the
 /// first offer, where the host has any.
 void StartReadAhead();
+/// In mode Auto, tells whether a file that the reader has just opened is in
+/// the host's cache: the first one that is not turns the read-ahead on; so
+/// many cached ones in a row end the looking (the run is warm).
+void NoteOpenedFile(const RecordFile& file);
 /// True while offering files is of use; a cheap test for each file.
 bool ReadAheadActive();
 /// Offers the host paths of files that are read soon, in reading order, in

@@ -1,5 +1,6 @@
 #include "platform/read_ahead.h"
 
+#include "platform/files.h"
 #include "support/process.h"
 
 #include <fcntl.h>
@@ -75,27 +76,71 @@ TEST_F(ReadAheadTest, ModeOffStartsNothing) {
   EXPECT_TRUE(offers.empty());
 }
 
-TEST_F(ReadAheadTest, AutoSwitchesOffWhenTheFilesAreCached) {
-  // Files just written are in the page cache, if the host can tell.
-  const std::string probe = Directory.Path + "/PROBE";
-  WriteWholeFile(probe, "x");
-  const int fd = open(probe.c_str(), O_RDONLY);
+// Whether the host tells what is cached: a file just written is.
+bool HostTellsWhatIsCached(const std::string& path) {
+  WriteWholeFile(path, "x");
+  const int fd = open(path.c_str(), O_RDONLY);
   char byte;
   iovec into{&byte, 1};
   const bool canTell = preadv2(fd, &into, 1, 0, RWF_NOWAIT) == 1;
   close(fd);
-  if (!canTell) GTEST_SKIP() << "this file system does not tell what is cached";
+  return canTell;
+}
 
+// Writes a file and has the kernel let go of its pages; false where they
+// stayed in the cache.
+bool WriteUncached(const std::string& path) {
+  WriteWholeFile(path, std::string(64 * 1024, 'x'));
+  const int fd = open(path.c_str(), O_RDONLY);
+  fsync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  char byte;
+  iovec into{&byte, 1};
+  const bool evicted = preadv2(fd, &into, 1, 0, RWF_NOWAIT) < 0;
+  close(fd);
+  return evicted;
+}
+
+// A record file opened as the scan opens its lists.
+void Note(const std::string& path) {
+  RecordFile file;
+  OpenRecordFile(file, path, 93);
+  NoteOpenedFile(file);
+  CloseFile(file);
+}
+
+TEST_F(ReadAheadTest, AutoStaysOffWhileTheFilesOpenedAreCachedAndTurnsOnAtOneThatIsNot) {
+  if (!HostTellsWhatIsCached(Directory.Path + "/PROBE")) GTEST_SKIP() << "this file system does not tell what is cached";
   SetReadAheadMode(ReadAheadMode::Auto);
   StartReadAhead();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (int i = 0; ReadAheadActive() && std::chrono::steady_clock::now() < deadline; ++i) {
-    const std::string path = Directory.Path + "/F" + std::to_string(i % 200);
-    if (i < 200) WriteWholeFile(path, std::string(5000, 'x'));
-    std::vector<std::string> offers = {path};
-    ReadAheadFiles(offers);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  EXPECT_FALSE(ReadAheadActive());
+  for (int i = 0; i < 10; ++i) {
+    const std::string path = Directory.Path + "/F" + std::to_string(i) + ".FA";
+    WriteWholeFile(path, std::string(5000, 'x'));
+    Note(path);
+    EXPECT_FALSE(ReadAheadActive()) << path;
   }
+  std::vector<std::string> offers = {Directory.Path + "/F1.FA"};
+  ReadAheadFiles(offers);
+  EXPECT_EQ(ReadAheadTotals().Dropped + ReadAheadTotals().Fetched, 0u);  // no helper took it
+
+  const std::string cold = Directory.Path + "/COLD.FA";
+  if (!WriteUncached(cold)) GTEST_SKIP() << "the kernel kept the file's pages";
+  Note(cold);
+  EXPECT_TRUE(ReadAheadActive());
+}
+
+TEST_F(ReadAheadTest, AutoStopsLookingAfterManyCachedFiles) {
+  if (!HostTellsWhatIsCached(Directory.Path + "/PROBE")) GTEST_SKIP() << "this file system does not tell what is cached";
+  SetReadAheadMode(ReadAheadMode::Auto);
+  StartReadAhead();
+  const std::string path = Directory.Path + "/F.FA";
+  WriteWholeFile(path, std::string(5000, 'x'));
+  for (int i = 0; i < 200; ++i) Note(path);
+  // An uncached file this late no longer turns it on: the run is warm.
+  const std::string cold = Directory.Path + "/COLD.FA";
+  WriteUncached(cold);
+  Note(cold);
   EXPECT_FALSE(ReadAheadActive());
 }
 

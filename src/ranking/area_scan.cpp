@@ -141,6 +141,7 @@ void ScanAreas() {
     const uint64_t fileCount = RecordCount(list);
     if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
     if (fileCount > 0 && !excluded) {
+      NoteOpenedFile(list);
       ShowReadingLine(area.AreaName);
       // The list is read in blocks of whole records straight from the
       // file's buffer; a list that ends sooner than its length said at open
