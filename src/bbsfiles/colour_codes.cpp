@@ -69,31 +69,53 @@ int PipeCodeNumber(char first, char second) {
   return value >= 0 && value <= kLastPipeCode ? value : -1;
 }
 
+namespace {
+
+// Acts on the code that starts at i, if one does; true then (it is three
+// characters long).
+bool ApplyCodeAt(std::string_view text, size_t i, uint8_t& attribute) {
+  if (text.size() - i <= 2) return false;
+  if (text[i] == kHexCodeMark) {
+    const int high = UpperHexDigit(text[i + 1]);
+    const int low = UpperHexDigit(text[i + 2]);
+    if (high >= 0 && low >= 0) {
+      attribute = static_cast<uint8_t>(high << 4 | low);
+      return true;
+    }
+  }
+  if (text[i] == kPipeCodeMark) {
+    const int code = PipeCodeNumber(text[i + 1], text[i + 2]);
+    if (code >= 0) {
+      attribute = ApplyPipeCode(attribute, code);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void InterpretColourCodes(std::string_view text, uint8_t& attribute,
                           ShowCharacterFn show, void* context) {
   size_t i = 0;
   while (i < text.size()) {
-    bool twoFollow = text.size() - i > 2;
-    if (twoFollow && text[i] == kHexCodeMark) {
-      int high = UpperHexDigit(text[i + 1]);
-      int low = UpperHexDigit(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        attribute = static_cast<uint8_t>(high << 4 | low);
-        i += 3;
-        continue;
-      }
-    }
-    if (twoFollow && text[i] == kPipeCodeMark) {
-      int code = PipeCodeNumber(text[i + 1], text[i + 2]);
-      if (code >= 0) {
-        attribute = ApplyPipeCode(attribute, code);
-        i += 3;
-        continue;
-      }
+    if (ApplyCodeAt(text, i, attribute)) {
+      i += 3;
+      continue;
     }
     show(context, static_cast<uint8_t>(text[i]), attribute);
     ++i;
   }
+}
+
+uint8_t AttributeAfterColourCodes(std::string_view text, uint8_t attribute) {
+  for (size_t i = 0; i < text.size();) {
+    if ((text[i] == kHexCodeMark || text[i] == kPipeCodeMark) && ApplyCodeAt(text, i, attribute))
+      i += 3;
+    else
+      ++i;
+  }
+  return attribute;
 }
 
 void WriteColourCoded(std::string_view text) {

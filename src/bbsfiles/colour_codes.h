@@ -14,6 +14,10 @@ using ShowCharacterFn = void (*)(void* context, uint8_t character, uint8_t attri
 void InterpretColourCodes(std::string_view text, uint8_t& attribute,
                           ShowCharacterFn show, void* context);
 
+/// The attribute that the text's codes leave, starting from `attribute`
+/// (InterpretColourCodes without showing anything).
+uint8_t AttributeAfterColourCodes(std::string_view text, uint8_t attribute);
+
 /// The value of the two characters after a bar, if they form a pipe code
 /// (0 to 31); -1 otherwise.
 int PipeCodeNumber(char first, char second);

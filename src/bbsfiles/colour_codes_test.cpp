@@ -102,6 +102,20 @@ TEST(ColourCodeTest, InterpretsForAnySurface) {
   EXPECT_EQ(attribute, 0x4E);
 }
 
+TEST(ColourCodeTest, TheAttributeAloneIsTheOneThatShowingLeaves) {
+  const char* const texts[] = {
+      "", "plain", "|01", "|1", "|", "`", "`4", "`4E", "`4e", "|17|05x", "x|24", "|-1|$1F|+7",
+      "| 7`0F|  |99", "||01", "``4E", "tail|0", "|15Business |07Software", "`1Fblue`FG|31",
+  };
+  for (const char* text : texts) {
+    for (const uint8_t start : {uint8_t{0x07}, uint8_t{0x9C}}) {
+      uint8_t shown = start;
+      InterpretColourCodes(text, shown, [](void*, uint8_t, uint8_t) {}, nullptr);
+      EXPECT_EQ(AttributeAfterColourCodes(text, start), shown) << text;
+    }
+  }
+}
+
 TEST(ColourCodeTest, PipeNumberRule) {
   struct Pair {
     char First, Second;

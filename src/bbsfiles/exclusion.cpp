@@ -31,6 +31,9 @@ struct ExclusionKey {
 // before the dot, folded, with its key's index.
 std::vector<ExclusionKey> Keys;
 std::vector<std::pair<std::string, size_t>> Stems;
+// Keys that no area's file name has matched yet: only they are warned of,
+// so only they need the hints that the areas' names and titles give.
+size_t UnnamedKeys = 0;
 
 char FoldedChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -80,6 +83,7 @@ void BuildList(const std::vector<std::string>& names) {
     if (dot != std::string::npos) Stems.emplace_back(Folded(Trimmed(std::string_view(Keys[i].Written).substr(0, dot))), i);
   }
   std::sort(Stems.begin(), Stems.end());
+  UnnamedKeys = Keys.size();
 }
 
 // The first 8 characters of a title as the screen shows it (its colour
@@ -161,7 +165,12 @@ bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileN
   if (Keys.empty()) return false;
   const std::string fileName = Folded(areaFileName.substr(0, kExclusionEntryCapacity));
   ExclusionKey* named = FindKey(fileName);
-  if (named != nullptr) named->Named = true;
+  if (named != nullptr && !named->Named) {
+    named->Named = true;
+    --UnnamedKeys;
+  }
+  const bool excluded = named != nullptr && areaFileName.size() <= kExclusionEntryCapacity;
+  if (UnnamedKeys == 0) return excluded;
   // An entry written as the list's file name, "CDROM.FA".
   for (auto at = std::lower_bound(Stems.begin(), Stems.end(), std::make_pair(fileName, size_t{0}));
        at != Stems.end() && at->first == fileName; ++at)
@@ -174,7 +183,7 @@ bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileN
     key->Meant = std::string(areaFileName);
     key->Title = true;
   }
-  return named != nullptr && areaFileName.size() <= kExclusionEntryCapacity;
+  return excluded;
 }
 
 void WarnUnmatchedExclusions() {

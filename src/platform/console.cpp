@@ -42,7 +42,10 @@ void LineFeed() {
 // Every console output first honours a recorded ending signal, then a
 // pending Ctrl-Break: "^C", a line end, and the run ends with the break
 // status.
+int ChecksHeld = 0;
+
 void CheckBreak() {
+  if (ChecksHeld > 0) return;
   HonourEndingSignal();
   if (!BreakPending) return;
   BreakPending = 0;
@@ -64,7 +67,12 @@ const ScreenModel& Screen() { return TheScreen; }
 
 void SetConsoleObserver(const ConsoleObserver* observer) { Observer = observer; }
 
+bool ConsoleObserved() { return Observer != nullptr; }
+
 void HonourBreak() { CheckBreak(); }
+
+ConsoleChecksHeld::ConsoleChecksHeld() { ++ChecksHeld; }
+ConsoleChecksHeld::~ConsoleChecksHeld() { --ChecksHeld; }
 
 void InitConsoleModel() {
   NormalAttribute = 0x07;

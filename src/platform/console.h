@@ -91,6 +91,8 @@ struct ConsoleObserver {
 /// The observer told of every change to the model; none by default (tests
 /// read the model itself).
 void SetConsoleObserver(const ConsoleObserver* observer);
+/// Whether an observer hears of the changes (the screen is watched live).
+bool ConsoleObserved();
 
 /// Chooses how the model reaches the person: drawn live on a terminal, or a
 /// transcript on standard output when the program ends. When output is not
@@ -121,3 +123,12 @@ extern volatile sig_atomic_t BreakPending;
 /// Ends the run now, as the next console output would, when a Ctrl-Break
 /// is pending (before a step that cannot be undone).
 void HonourBreak();
+/// While one lives, console output neither honours a pending Ctrl-Break nor
+/// a recorded signal (the next output after it does): for drawing what the
+/// screen owes already, as while the run ends.
+struct ConsoleChecksHeld {
+  ConsoleChecksHeld();
+  ~ConsoleChecksHeld();
+  ConsoleChecksHeld(const ConsoleChecksHeld&) = delete;
+  ConsoleChecksHeld& operator=(const ConsoleChecksHeld&) = delete;
+};

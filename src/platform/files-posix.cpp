@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -52,7 +53,7 @@ int HostOpenExisting(std::string_view stored, IoOperation operation, std::string
     if (S_ISDIR(info.st_mode)) FailIo(kAccessDenied, operation, stored, path.HostPath, EISDIR);
     FailIo(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
-  hostPath = path.HostPath;
+  hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(info.st_size);
   return fd;
 }

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,7 +48,7 @@ int HostOpenExisting(std::string_view stored, IoOperation operation, std::string
     if (sizeError != 0) FailIo(kAccessDenied, operation, stored, path.HostPath, static_cast<int>(sizeError));
     FailIo(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
-  hostPath = path.HostPath;
+  hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(size.QuadPart);
   return DescriptorOf(handle);
 }

@@ -124,7 +124,7 @@ void CloseQuietly(RecordFile& file) {
 
 void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
   CloseQuietly(file);
-  file.StoredPath = std::string(path);
+  file.StoredPath.assign(path);
   file.RecordSize = std::max<size_t>(recordSize, 1);
   file.Descriptor = HostOpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length);
   size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes

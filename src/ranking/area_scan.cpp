@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/read_ahead.h"
+#include "platform/signals.h"
 #include "platform/warnings.h"
 #include "ranking/top_table.h"
 
@@ -50,14 +51,24 @@ void BlankRestOfProgressRow(uint8_t attribute) {
 
 }  // namespace
 
+namespace {
+
+// A name that moves the cursor by itself (bytes 7, 8, 10, 13), or one
+// longer than an area's name can be.
+bool MayLeaveTheRow(std::string_view areaName) {
+  return areaName.size() > kAreaNameCapacity ||
+         std::any_of(areaName.begin(), areaName.end(), [](char c) { return c == '\a' || c == '\b' || c == '\n' || c == '\r'; });
+}
+
+}  // namespace
+
 void ShowReadingLine(std::string_view areaName) {
   const uint8_t blankAttribute = CurrentAttribute;
-  // A name that moves the cursor by itself (bytes 7, 8, 10, 13) is drawn
-  // over the 53 blanks. Any other covers the row from column 2 on, within
-  // the row (a name has at most 40 characters): the blanks then go only
-  // where it ends short of column 55 and a cell is not blank already, which
-  // leaves the same screen.
-  const bool movesCursor = areaName.find_first_of("\a\b\n\r") != std::string_view::npos;
+  // A name that may leave the row is drawn over the 53 blanks. Any other
+  // covers the row from column 2 on, within the row: the blanks then go
+  // only where it ends short of column 55 and a cell is not blank already,
+  // which leaves the same screen.
+  const bool movesCursor = MayLeaveTheRow(areaName);
   if (movesCursor) {
     MoveCursor(kProgressColumn, kProgressRow);
     WriteText(kProgressBlanks);
@@ -69,6 +80,39 @@ void ShowReadingLine(std::string_view areaName) {
   SetForeground(kProgressColour);
   if (!movesCursor && Screen().CursorRow == kProgressRow && Screen().CursorColumn > kProgressColumn)
     BlankRestOfProgressRow(blankAttribute);
+}
+
+void ShowReadingLineLater(HeldReadingLine& line, std::string_view areaName) {
+  if (ConsoleObserved()) {
+    DrawHeldReadingLine(line);
+    ShowReadingLine(areaName);
+    return;
+  }
+  // The next line covers every cell that the held one would draw on, and
+  // the cursor, unless the held one leaves the row. A pending Ctrl-Break or
+  // signal is met once the held line is on the screen, as the next line's
+  // first output would meet it.
+  const bool interrupted = BreakPending != 0 || RecordedSignal() != 0;
+  if (line.Held) {
+    if (interrupted || MayLeaveTheRow(line.AreaName)) {
+      DrawHeldReadingLine(line);
+    } else {
+      SetForeground(kProgressColour);
+      CurrentAttribute = AttributeAfterColourCodes(line.AreaName, CurrentAttribute);
+      SetForeground(kProgressColour);
+    }
+  }
+  if (interrupted) HonourBreak();
+  line.AreaName.assign(areaName);
+  line.Held = true;
+}
+
+void DrawHeldReadingLine(HeldReadingLine& line) {
+  if (!line.Held) return;
+  line.Held = false;
+  // The screen owed: drawn as it would have been before anything pending.
+  const ConsoleChecksHeld owed;
+  ShowReadingLine(line.AreaName);
 }
 
 namespace {
@@ -122,9 +166,11 @@ void OfferUpcomingLists(uint64_t areaIndex, uint64_t& offered) {
 
 }  // namespace
 
-void ScanAreas() {
-  OpenRecordFile(AreaTable, AreaTablePath(Config), kFileAreaRecordSize);
-  if (EndsInPartialRecord(AreaTable)) WarnPartialRecord(AreaTable);
+namespace {
+
+// Scans the areas of the open area table in order; returns how many of
+// their lists end in a partial record.
+int ScanEveryArea(HeldReadingLine& reading) {
   const uint64_t areaCount = RecordCount(AreaTable);
   RecordFile list;
   int partialLists = 0;
@@ -142,7 +188,7 @@ void ScanAreas() {
     if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
     if (fileCount > 0 && !excluded) {
       NoteOpenedFile(list);
-      ShowReadingLine(area.AreaName);
+      ShowReadingLineLater(reading, area.AreaName);
       // The list is read in blocks of whole records straight from the
       // file's buffer; a list that ends sooner than its length said at open
       // ends the run as a short read.
@@ -154,6 +200,24 @@ void ScanAreas() {
     }
     CloseFile(list);
   }
+  return partialLists;
+}
+
+}  // namespace
+
+void ScanAreas() {
+  OpenRecordFile(AreaTable, AreaTablePath(Config), kFileAreaRecordSize);
+  if (EndsInPartialRecord(AreaTable)) WarnPartialRecord(AreaTable);
+  HeldReadingLine reading;
+  int partialLists = 0;
+  try {
+    partialLists = ScanEveryArea(reading);
+  } catch (...) {
+    // The screen that the run ends with shows the area being read.
+    DrawHeldReadingLine(reading);
+    throw;
+  }
+  DrawHeldReadingLine(reading);
   if (partialLists > kMaxPartialListWarnings)
     Warn(std::to_string(partialLists - kMaxPartialListWarnings) + " more file lists end in a partial record");
   WarnUnmatchedExclusions();

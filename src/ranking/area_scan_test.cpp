@@ -57,21 +57,30 @@ TEST(ReadingLine, LeavesTheScreenOfTheLineDrawnInFull) {
       {std::string(40, 'W'), std::string(39, 'V'), "|05" + std::string(37, 'U')},
       {"|", "|1", "`", "`0", "tail|0"},
       {"A much longer name than the next one", "|17Blue", "An even longer name than the one before", "|20"},
+      {"|17Blue", "Line\nfeed", "|20red", "|1", "x"},
   };
   for (const auto& names : sequences) {
     ScreenModel full;
     uint8_t fullAttribute;
-    for (int pass = 0; pass < 2; ++pass) {
+    // In full; as the scan draws each; and with the lines held back as
+    // while nobody watches the screen.
+    for (int pass = 0; pass < 3; ++pass) {
       InitConsoleModel();
       WriteText("row one of the banner");
       SetBackground(3);
-      for (const std::string& name : names) pass == 0 ? DrawReadingLineInFull(name) : ShowReadingLine(name);
+      HeldReadingLine held;
+      for (const std::string& name : names) {
+        if (pass == 0) DrawReadingLineInFull(name);
+        if (pass == 1) ShowReadingLine(name);
+        if (pass == 2) ShowReadingLineLater(held, name);
+      }
+      DrawHeldReadingLine(held);
       if (pass == 0) {
         full = Screen();
         fullAttribute = CurrentAttribute;
       } else {
-        EXPECT_TRUE(SameScreen(Screen(), full)) << names.front();
-        EXPECT_EQ(CurrentAttribute, fullAttribute) << names.front();
+        EXPECT_TRUE(SameScreen(Screen(), full)) << names.front() << ", pass " << pass;
+        EXPECT_EQ(CurrentAttribute, fullAttribute) << names.front() << ", pass " << pass;
       }
     }
   }
@@ -102,6 +111,14 @@ TEST_F(ScanTest, MissingListOfAnExcludedAreaEndsTheRun) {
   EXPECT_EQ(ScanStatus(), kFileNotFound);
   EXPECT_EQ(PendingFailure().Operation, IoOperation::OpenRecordFile);
   EXPECT_EQ(ScreenRowText(5), "");
+}
+
+TEST_F(ScanTest, ARunEndedByAMissingListShowsTheLastAreaRead) {
+  BoardArea gone = Area("Gone", "GONE");
+  gone.WriteList = false;
+  Install(BoardOf({Area("First", "ONE", {File("a", 1)}), Area("Second", "TWO", {File("b", 2)}), gone}));
+  EXPECT_EQ(ScanStatus(), kFileNotFound);
+  EXPECT_EQ(ScreenRowText(5), " Reading... Second");
 }
 
 TEST_F(ScanTest, EmptyAndPartialLists) {
