@@ -95,6 +95,11 @@ bool ApplyCodeAt(std::string_view text, size_t i, uint8_t& attribute) {
 
 }  // namespace
 
+bool ColourCodeAt(std::string_view text, size_t i) {
+  uint8_t ignored = 0;
+  return i < text.size() && ApplyCodeAt(text, i, ignored);
+}
+
 void InterpretColourCodes(std::string_view text, uint8_t& attribute,
                           ShowCharacterFn show, void* context) {
   size_t i = 0;

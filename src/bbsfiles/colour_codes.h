@@ -3,6 +3,7 @@
 // two-character number 0 to 31 sets the foreground or the background.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,9 @@ using ShowCharacterFn = void (*)(void* context, uint8_t character, uint8_t attri
 /// to show. The attribute is left as the last code set it.
 void InterpretColourCodes(std::string_view text, uint8_t& attribute,
                           ShowCharacterFn show, void* context);
+
+/// Whether a code (three characters) starts at position i of the text.
+bool ColourCodeAt(std::string_view text, size_t i);
 
 /// The attribute that the text's codes leave, starting from `attribute`
 /// (InterpretColourCodes without showing anything).

@@ -87,30 +87,25 @@ void BuildList(const std::vector<std::string>& names) {
 }
 
 // The first 8 characters of a title as the screen shows it (its colour
-// codes acted upon, not shown), without the blanks and tabs around it,
-// gathered without building the whole title.
-struct TitleStart {
-  std::array<char, kExclusionEntryCapacity> Characters{};
-  size_t Size = 0;
-  bool MoreAfter = false;  // a character other than a blank follows them
-};
-
-void GatherTitleStart(void* context, uint8_t character, uint8_t) {
-  TitleStart& start = *static_cast<TitleStart*>(context);
-  const char c = static_cast<char>(character);
-  if (start.Size == 0 && IsBlank(c)) return;
-  if (start.Size < start.Characters.size())
-    start.Characters[start.Size++] = FoldedChar(c);
-  else if (!IsBlank(c))
-    start.MoreAfter = true;
-}
-
-// The title's entry, folded: what a line naming the area by its title gives.
-std::string_view TitleEntry(std::string_view areaName, TitleStart& start) {
-  uint8_t attribute = 0;
-  InterpretColourCodes(areaName, attribute, GatherTitleStart, &start);
-  std::string_view entry(start.Characters.data(), start.Size);
-  return start.MoreAfter ? entry : Trimmed(entry);
+// codes acted upon, not shown), folded, without the blanks and tabs around
+// them: what a line naming the area by its title gives. Only as much of the
+// title is looked at as that needs.
+std::string_view TitleEntry(std::string_view areaName, std::array<char, kExclusionEntryCapacity>& characters) {
+  size_t size = 0;
+  for (size_t i = 0; i < areaName.size(); ++i) {
+    if (ColourCodeAt(areaName, i)) {
+      i += 2;
+      continue;
+    }
+    const char c = areaName[i];
+    if (size == 0 && IsBlank(c)) continue;
+    if (size < characters.size()) {
+      characters[size++] = FoldedChar(c);
+    } else if (!IsBlank(c)) {
+      return std::string_view(characters.data(), size);  // more follows: the blanks within count
+    }
+  }
+  return Trimmed(std::string_view(characters.data(), size));
 }
 
 std::string UnmatchedWarning(const ExclusionKey& key) {
@@ -176,8 +171,8 @@ bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileN
        at != Stems.end() && at->first == fileName; ++at)
     if (Keys[at->second].Meant.empty()) Keys[at->second].Meant = std::string(areaFileName);
   // An entry written as the area's title, "Games and fun".
-  TitleStart start;
-  const std::string_view title = TitleEntry(areaName, start);
+  std::array<char, kExclusionEntryCapacity> characters;
+  const std::string_view title = TitleEntry(areaName, characters);
   ExclusionKey* key = title.empty() ? nullptr : FindKey(title);
   if (key != nullptr && key->Meant.empty() && key->Written.find('.') == std::string::npos) {
     key->Meant = std::string(areaFileName);

@@ -5,7 +5,13 @@ std::string AreaTablePath(const ConfigRecord& config) {
 }
 
 std::string FileListPath(const FileAreaRecord& area) {
-  return area.AreaDirPath + area.AreaFileName + kFileListExtension;
+  std::string path;
+  FileListPath(area, path);
+  return path;
+}
+
+void FileListPath(const FileAreaRecord& area, std::string& path) {
+  path.assign(area.AreaDirPath).append(area.AreaFileName).append(kFileListExtension);
 }
 
 std::string DescriptionFilePath(const FileAreaRecord& area) {

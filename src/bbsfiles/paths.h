@@ -16,5 +16,7 @@ inline constexpr const char kDescriptionFileExtension[] = ".FAD";
 std::string AreaTablePath(const ConfigRecord& config);
 /// AreaDirPath + AreaFileName + ".FA".
 std::string FileListPath(const FileAreaRecord& area);
+/// The same into a string kept from one area to the next.
+void FileListPath(const FileAreaRecord& area, std::string& path);
 /// AreaDirPath + AreaFileName + ".FAD".
 std::string DescriptionFilePath(const FileAreaRecord& area);

@@ -57,12 +57,16 @@ ConfigRecord DecodeConfigRecord(std::span<const uint8_t> bytes) {
 }
 
 FileAreaRecord DecodeFileAreaRecord(std::span<const uint8_t> bytes) {
-  std::span<const uint8_t> record = WholeRecord(bytes, kFileAreaRecordSize);
   FileAreaRecord area;
+  DecodeFileAreaRecord(bytes, area);
+  return area;
+}
+
+void DecodeFileAreaRecord(std::span<const uint8_t> bytes, FileAreaRecord& area) {
+  std::span<const uint8_t> record = WholeRecord(bytes, kFileAreaRecordSize);
   area.AreaName = CountedText(record, kAreaNameOffset, kAreaNameCapacity);
   area.AreaFileName = CountedText(record, kAreaFileNameOffset, kAreaFileNameCapacity);
   area.AreaDirPath = CountedText(record, kAreaDirPathOffset, kFileAreaRecordSize);
-  return area;
 }
 
 FileRecord DecodeFileRecord(std::span<const uint8_t> bytes) {

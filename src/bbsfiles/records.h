@@ -68,6 +68,9 @@ extern ConfigRecord Config;
 /// the record does not fix ends at the record's end at the latest.
 ConfigRecord DecodeConfigRecord(std::span<const uint8_t> bytes);
 FileAreaRecord DecodeFileAreaRecord(std::span<const uint8_t> bytes);
+/// The same into a record kept from one area to the next (its texts keep
+/// their room).
+void DecodeFileAreaRecord(std::span<const uint8_t> bytes, FileAreaRecord& area);
 FileRecord DecodeFileRecord(std::span<const uint8_t> bytes);
 DescriptionEntry DecodeDescriptionEntry(std::span<const uint8_t> bytes);
 

@@ -404,7 +404,9 @@ ResolvedPath SpelledDosPath(std::string_view path) {
   } else {
     host.reserve(start.Rest.size());
   }
-  for (const char c : start.Rest) host += c == '\\' ? '/' : c;
+  const size_t rest = host.size();
+  host += start.Rest;
+  std::replace(host.begin() + static_cast<std::ptrdiff_t>(rest), host.end(), '\\', '/');
   if (host.empty()) host = ".";
   return result;
 }

@@ -176,14 +176,17 @@ int ScanEveryArea(HeldReadingLine& reading) {
   int partialLists = 0;
   const ReadAheadDuringScan readAhead;
   uint64_t offered = 0;
+  FileAreaRecord area;
+  std::string listPath;
   for (uint64_t areaIndex = 0; areaIndex < areaCount; ++areaIndex) {
-    const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
+    DecodeFileAreaRecord(ReadRecord(AreaTable), area);
     // The first list is read at once; the read-ahead starts with the ones
     // after the second.
     if (areaIndex > 0 && ReadAheadActive()) OfferUpcomingLists(areaIndex, offered);
     const bool excluded = NoteAreaForExclusions(area.AreaName, area.AreaFileName);
     // The list is opened even for an excluded area: a missing one ends the run.
-    OpenRecordFile(list, FileListPath(area), kFileRecordSize);
+    FileListPath(area, listPath);
+    OpenRecordFile(list, listPath, kFileRecordSize);
     const uint64_t fileCount = RecordCount(list);
     if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
     if (fileCount > 0 && !excluded) {
