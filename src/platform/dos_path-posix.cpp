@@ -13,7 +13,9 @@
 #include "platform/messages.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -79,6 +81,14 @@ struct DirectoryNode {
   bool OtherCase = false;   // reached through a name spelled otherwise on the host
 };
 
+// A part of a resolved stored directory: where it ends in the stored path
+// and in the host path, and the node of the directory it names.
+struct ResolvedPart {
+  size_t StoredEnd = 0;
+  size_t HostEnd = 0;
+  uint32_t Node = 0;
+};
+
 // What the run has learnt about the host's directories: a tree of the
 // directories that look-ups went into, each with its entries once listed,
 // kept compact so that a board of many thousand directories stays small.
@@ -91,10 +101,12 @@ struct PathCache {
   // listing of the one they are in.
   std::unordered_map<std::string, uint32_t, TransparentHash, std::equal_to<>> Unlinked;
   // The stored directory resolved last (up to its last separator), where
-  // it led and its node: the next path is most often in the same one.
+  // it led and its node, and where each of its parts led: the next path is
+  // most often in the same one, or in one beside it.
   std::string LastStored;
   std::string LastHost;
   uint32_t LastNode = 0;
+  std::vector<ResolvedPart> LastParts;
 };
 
 PathCache Cache;
@@ -126,19 +138,34 @@ uint32_t NodeOfEntry(uint32_t entry) {
 bool ListDirectory(uint32_t node, const std::string& host) {
   if (Cache.Nodes[node].Listed) return true;
   if (Cache.Nodes[node].ListError != 0) return false;
-  DIR* dir = opendir(host.c_str());
-  if (dir == nullptr) {
+  const int dir = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (dir < 0) {
     Cache.Nodes[node].ListError = errno;
     return false;
   }
   const size_t first = Cache.Entries.size();
-  while (dirent* entry = readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == ".." || name.size() > UINT8_MAX) continue;
-    Cache.Entries.push_back({static_cast<uint32_t>(Cache.Names.size()), 0, static_cast<uint8_t>(name.size())});
-    Cache.Names += name;
+  // The entries straight from the kernel, a buffer's worth at a time.
+  alignas(dirent64) static char buffer[32 * 1024];
+  for (;;) {
+    const ssize_t n = getdents64(dir, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Cache.Nodes[node].ListError = errno;
+      Cache.Entries.resize(first);
+      close(dir);
+      return false;
+    }
+    if (n == 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == ".." || name.size() > UINT8_MAX) continue;
+      Cache.Entries.push_back({static_cast<uint32_t>(Cache.Names.size()), 0, static_cast<uint8_t>(name.size())});
+      Cache.Names += name;
+    }
   }
-  closedir(dir);
+  close(dir);
   std::sort(Cache.Entries.begin() + static_cast<std::ptrdiff_t>(first), Cache.Entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) {
               const std::string_view x = NameOf(a), y = NameOf(b);
@@ -361,10 +388,28 @@ std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const Path
     node = Cache.LastNode;
     return std::nullopt;
   }
-  host = start.Base;
-  node = NodeAt(start.Base);
+  // The leading parts spelled as in the directory resolved last lead where
+  // they led then (the drive, a part of the same bytes, a separator).
+  size_t reused = 0;
+  if (Cache.LastNode != 0) {
+    const size_t common = static_cast<size_t>(
+        std::mismatch(stored.begin(), stored.end(), Cache.LastStored.begin(), Cache.LastStored.end()).first -
+        stored.begin());
+    reused = Cache.LastParts.size();
+    while (reused > 0 && Cache.LastParts[reused - 1].StoredEnd >= common) --reused;
+  }
+  std::vector<ResolvedPart> resolved(Cache.LastParts.begin(), Cache.LastParts.begin() + static_cast<std::ptrdiff_t>(reused));
+  if (reused > 0) {
+    host.assign(Cache.LastHost, 0, resolved.back().HostEnd);
+    node = resolved.back().Node;
+  } else {
+    host = start.Base;
+    node = NodeAt(start.Base);
+  }
+  const size_t partsAt = static_cast<size_t>(parts.data() - stored.data());
+  const size_t skip = reused > 0 ? resolved.back().StoredEnd - partsAt : 0;
   std::optional<ResolvedPath> failed;
-  ForEachPart(parts, [&](std::string_view name) {
+  ForEachPart(parts.substr(skip), [&](std::string_view name) {
     PartLookup part = LookUpPart(host, node, name, start);
     if (part.Failed) {
       failed = std::move(part.Failed);
@@ -374,6 +419,7 @@ std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const Path
       node = part.Entry != kNone ? NodeOfEntry(part.Entry) : NodeAt(part.HostPath);
       if (part.Entry != kNone && NameOf(Cache.Entries[part.Entry]) != name) Cache.Nodes[node].OtherCase = true;
       host = std::move(part.HostPath);
+      resolved.push_back({static_cast<size_t>(name.data() + name.size() - stored.data()), host.size(), node});
     }
     return !failed;
   });
@@ -381,6 +427,7 @@ std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const Path
   Cache.LastStored = stored;
   Cache.LastHost = host;
   Cache.LastNode = node;
+  Cache.LastParts = std::move(resolved);
   return std::nullopt;
 }
 

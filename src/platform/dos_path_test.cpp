@@ -66,6 +66,9 @@ TEST_F(DosPathTest, ResolveAsDosWould) {
       {"C:\\BBS\\DATA\\", false, 0, "bbs/Data/"},                        // a directory
       {"C:\\BBS\\DATA\\NOPE.DAT", false, kFileNotFound, "bbs/Data/NOPE.DAT"},  // last part missing
       {"C:\\BBS\\NODIR\\FAREAS.DAT", false, kPathNotFound, nullptr},     // a directory on the way missing
+      {"C:\\BBS\\DATAX\\FAREAS.DAT", false, kPathNotFound, nullptr},     // a longer name than one before
+      {"C:\\BBS\\DAT\\FAREAS.DAT", false, kPathNotFound, nullptr},       // a shorter one
+      {"C:\\BBS\\DATA\\FAREAS.DAT", false, 0, "bbs/Data/FAREAS.DAT"},    // and the one itself again
       {"C:\\BBS\\DATA\\FAREAS.DAT\\X", false, kPathNotFound, nullptr},   // a file used as a directory
       {"D:\\BBS\\DATA\\FAREAS.DAT", false, kPathNotFound, nullptr},      // a drive that is not mapped
       {"C:\\BBS\\TEXT\\OLD.ANS", true, 0, "bbs/text/Old.ans"},           // creation reuses a match
