@@ -15,17 +15,23 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -79,6 +85,7 @@ struct DirectoryNode {
   int ListError = 0;        // errno of a listing that failed
   uint8_t Probes = 0;       // names looked up in it without listing it
   bool OtherCase = false;   // reached through a name spelled otherwise on the host
+  bool AskedAhead = false;  // its listing was asked for ahead
 };
 
 // A part of a resolved stored directory: where it ends in the stored path
@@ -107,6 +114,9 @@ struct PathCache {
   std::string LastHost;
   uint32_t LastNode = 0;
   std::vector<ResolvedPart> LastParts;
+  // A directory reached through a name in another case had to be listed:
+  // the board's names differ in case, and listing ahead pays.
+  bool ListsOtherCase = false;
 };
 
 PathCache Cache;
@@ -133,27 +143,22 @@ uint32_t NodeOfEntry(uint32_t entry) {
   return Cache.Entries[entry].Directory;
 }
 
-// Lists the node's directory once; false, with its errno kept, if it
-// cannot be read.
-bool ListDirectory(uint32_t node, const std::string& host) {
-  if (Cache.Nodes[node].Listed) return true;
-  if (Cache.Nodes[node].ListError != 0) return false;
+// The names in a host directory, each ended by a zero byte, without "."
+// and ".." and those longer than a name can be; 0, else the errno of the
+// failure. Any thread may call it.
+int ReadDirectoryNames(const std::string& host, std::string& names) {
+  names.clear();
   const int dir = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (dir < 0) {
-    Cache.Nodes[node].ListError = errno;
-    return false;
-  }
-  const size_t first = Cache.Entries.size();
+  if (dir < 0) return errno;
   // The entries straight from the kernel, a buffer's worth at a time.
-  alignas(dirent64) static char buffer[32 * 1024];
+  alignas(dirent64) char buffer[32 * 1024];
   for (;;) {
     const ssize_t n = getdents64(dir, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      Cache.Nodes[node].ListError = errno;
-      Cache.Entries.resize(first);
+      const int error = errno;
       close(dir);
-      return false;
+      return error;
     }
     if (n == 0) break;
     for (ssize_t at = 0; at < n;) {
@@ -161,11 +166,157 @@ bool ListDirectory(uint32_t node, const std::string& host) {
       at += entry->d_reclen;
       const std::string_view name(entry->d_name);
       if (name == "." || name == ".." || name.size() > UINT8_MAX) continue;
-      Cache.Entries.push_back({static_cast<uint32_t>(Cache.Names.size()), 0, static_cast<uint8_t>(name.size())});
-      Cache.Names += name;
+      names += name;
+      names += '\0';
     }
   }
   close(dir);
+  return 0;
+}
+
+// Listings made ahead by helper threads, for look-ups soon (a board whose
+// names are in another case on the host, where every area's directory must
+// be listed): the reader asks for the host directories that it will go
+// into, a helper lists each, and the look-up takes the names instead of
+// listing the directory itself. Only the main thread asks and takes; the
+// helpers touch nothing of the cache.
+constexpr int kListingHelpers = 2;
+// Listings asked for and not yet taken, at most.
+constexpr size_t kMaxListingsAhead = 256;
+
+struct ListingAhead {
+  bool Made = false;
+  bool Dropped = false;  // the look-up came first: no one takes it
+  int Error = 0;
+  std::string Names;
+};
+
+// Never destroyed, so that no helper can meet a destroyed object.
+struct ListingHelpers {
+  std::mutex Lock;
+  std::condition_variable Work;
+  std::deque<std::string> Asked;                           // under Lock
+  std::unordered_map<std::string, ListingAhead> Listings;  // under Lock, by host path
+  bool Stopping = false;                                   // under Lock
+  std::vector<std::thread> Threads;                        // the main thread's only
+};
+
+ListingHelpers& Helpers() {
+  static ListingHelpers* const helpers = new ListingHelpers;
+  return *helpers;
+}
+
+void ListAhead() {
+  ListingHelpers& helpers = Helpers();
+  std::unique_lock<std::mutex> hold(helpers.Lock);
+  for (;;) {
+    helpers.Work.wait(hold, [&] { return helpers.Stopping || !helpers.Asked.empty(); });
+    if (helpers.Stopping) return;
+    const std::string host = std::move(helpers.Asked.front());
+    helpers.Asked.pop_front();
+    const auto asked = helpers.Listings.find(host);
+    if (asked == helpers.Listings.end()) continue;
+    if (asked->second.Dropped) {
+      helpers.Listings.erase(asked);
+      continue;
+    }
+    hold.unlock();
+    std::string names;
+    const int error = ReadDirectoryNames(host, names);
+    hold.lock();
+    const auto listed = helpers.Listings.find(host);
+    if (listed == helpers.Listings.end()) continue;
+    if (listed->second.Dropped) {
+      helpers.Listings.erase(listed);
+    } else {
+      listed->second = {true, false, error, std::move(names)};
+    }
+  }
+}
+
+// The helpers take no signal: those stay with the main thread.
+void StartListingHelpers(ListingHelpers& helpers) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    for (int i = 0; i < kListingHelpers; ++i) helpers.Threads.emplace_back(ListAhead);
+  } catch (const std::system_error&) {
+    // As many helpers as the host gave; with none, the asking stops.
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Asks for listings of the host directories; false where there is no
+// helper to make them.
+bool AskForListings(std::vector<std::string>& hosts) {
+  ListingHelpers& helpers = Helpers();
+  if (helpers.Threads.empty()) StartListingHelpers(helpers);
+  if (helpers.Threads.empty()) return false;
+  {
+    std::lock_guard<std::mutex> hold(helpers.Lock);
+    for (std::string& host : hosts) {
+      if (helpers.Listings.size() >= kMaxListingsAhead) break;
+      if (!helpers.Listings.try_emplace(host).second) continue;
+      helpers.Asked.push_back(std::move(host));
+    }
+  }
+  helpers.Work.notify_all();
+  return true;
+}
+
+// The listing made ahead for the host directory, taken: true with its
+// names or its errno; false where none was made (one still under way is
+// left to its helper).
+bool TakeListing(const std::string& host, std::string& names, int& error) {
+  ListingHelpers& helpers = Helpers();
+  if (helpers.Threads.empty()) return false;
+  std::lock_guard<std::mutex> hold(helpers.Lock);
+  const auto listed = helpers.Listings.find(host);
+  if (listed == helpers.Listings.end()) return false;
+  if (!listed->second.Made) {
+    listed->second.Dropped = true;
+    return false;
+  }
+  names = std::move(listed->second.Names);
+  error = listed->second.Error;
+  helpers.Listings.erase(listed);
+  return true;
+}
+
+// Drops a listing made ahead of a directory that changed since.
+void DropListing(const std::string& host) {
+  ListingHelpers& helpers = Helpers();
+  if (helpers.Threads.empty()) return;
+  std::lock_guard<std::mutex> hold(helpers.Lock);
+  const auto listed = helpers.Listings.find(host);
+  if (listed == helpers.Listings.end()) return;
+  if (listed->second.Made)
+    helpers.Listings.erase(listed);
+  else
+    listed->second.Dropped = true;
+}
+
+// Lists the node's directory once, or takes the listing made ahead; false,
+// with its errno kept, if it cannot be read.
+bool ListDirectory(uint32_t node, const std::string& host) {
+  if (Cache.Nodes[node].Listed) return true;
+  if (Cache.Nodes[node].ListError != 0) return false;
+  if (Cache.Nodes[node].OtherCase) Cache.ListsOtherCase = true;
+  std::string names;
+  int error = 0;
+  if (!TakeListing(host, names, error)) error = ReadDirectoryNames(host, names);
+  if (error != 0) {
+    Cache.Nodes[node].ListError = error;
+    return false;
+  }
+  const size_t first = Cache.Entries.size();
+  for (size_t at = 0; at < names.size();) {
+    const size_t end = names.find('\0', at);
+    Cache.Entries.push_back({static_cast<uint32_t>(Cache.Names.size()), 0, static_cast<uint8_t>(end - at)});
+    Cache.Names.append(names, at, end - at);
+    at = end + 1;
+  }
   std::sort(Cache.Entries.begin() + static_cast<std::ptrdiff_t>(first), Cache.Entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) {
               const std::string_view x = NameOf(a), y = NameOf(b);
@@ -479,10 +630,63 @@ ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) {
   if (part.Failed) return std::move(*part.Failed);
   if (part.Missing) {
     if (!forCreate) return PathResult(std::move(part.HostPath), kFileNotFound);
-    // The caller makes the name: a later look-up lists the directory anew.
+    // The caller makes the name: a later look-up lists the directory anew,
+    // itself.
     Cache.Nodes[node].Listed = false;
+    Cache.Nodes[node].AskedAhead = true;
+    DropListing(directory);
   }
   return Found(std::move(part.HostPath));
 }
 
-void ResetDosPathCache() { Cache = PathCache{}; }
+bool DosLookUpsListOtherCase() { return Cache.ListsOtherCase; }
+
+void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {
+  std::vector<std::string> wanted;
+  for (const std::string& path : storedPaths) {
+    PathStart start;
+    if (!SplitBase(path, start)) continue;
+    const auto base = Cache.Unlinked.find(start.Base);
+    if (base == Cache.Unlinked.end()) continue;
+    // Down the listed directories to the first that is not listed: found
+    // in a listing, its host path is known.
+    uint32_t node = base->second;
+    std::string host(start.Base);
+    bool found = true;
+    const std::string_view directories = start.Rest.substr(0, start.Rest.find_last_of("\\/") + 1);
+    ForEachPart(directories, [&](std::string_view part) {
+      const DirectoryNode& known = Cache.Nodes[node];
+      if (!known.Listed) return false;
+      const uint32_t entry = part == "." || part == ".." ? kNone : FindEntry(known, part);
+      if (entry == kNone) return found = false;
+      host = Join(host, NameOf(Cache.Entries[entry]));
+      node = NodeOfEntry(entry);
+      return true;
+    });
+    DirectoryNode& known = Cache.Nodes[node];
+    if (!found || node == base->second || known.Listed || known.ListError != 0 || known.AskedAhead) continue;
+    known.AskedAhead = true;
+    wanted.push_back(std::move(host));
+  }
+  if (!wanted.empty() && !AskForListings(wanted)) Cache.ListsOtherCase = false;
+}
+
+void StopListingAhead() {
+  ListingHelpers& helpers = Helpers();
+  {
+    std::lock_guard<std::mutex> hold(helpers.Lock);
+    helpers.Stopping = true;
+  }
+  helpers.Work.notify_all();
+  for (std::thread& thread : helpers.Threads) thread.join();
+  std::lock_guard<std::mutex> hold(helpers.Lock);
+  helpers.Threads.clear();
+  helpers.Asked.clear();
+  helpers.Listings.clear();
+  helpers.Stopping = false;
+}
+
+void ResetDosPathCache() {
+  StopListingAhead();
+  Cache = PathCache{};
+}

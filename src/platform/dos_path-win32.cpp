@@ -81,4 +81,11 @@ ResolvedPath SpelledDosPath(std::string_view path) { return ResolveDosPath(path,
 
 // Windows learns nothing to keep: the file system itself matches names
 // ignoring case, and the drive variables are read at each path.
+// Windows matches names without case itself: nothing is listed.
+bool DosLookUpsListOtherCase() { return false; }
+
+void ListAheadForDosPaths(const std::vector<std::string>&) {}
+
+void StopListingAhead() {}
+
 void ResetDosPathCache() {}

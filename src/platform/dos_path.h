@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Where a DOS path leads on this host.
 struct ResolvedPath {
@@ -24,6 +25,18 @@ ResolvedPath ResolveDosPath(std::string_view path, bool forCreate);
 /// look-ups already learnt that the spelled path leads nowhere (a directory
 /// on the way was listed without it), ResolveDosPath's host path instead.
 ResolvedPath SpelledDosPath(std::string_view path);
+/// Whether the look-ups have had to list a directory reached through a
+/// name in another case than stored (a board copied with its names in
+/// lower case): then listing directories ahead pays.
+bool DosLookUpsListOtherCase();
+/// Has the directories that these stored paths lead into listed ahead, by
+/// helpers in the background, where what was learnt shows which host
+/// directories they are; a later look-up takes such a listing instead of
+/// making it. The answers stay those of ResolveDosPath.
+void ListAheadForDosPaths(const std::vector<std::string>& storedPaths);
+/// Ends the listing ahead and waits for its helpers; listings not taken are
+/// dropped.
+void StopListingAhead();
 /// Forgets what the look-ups have learnt, the drive variables included; the
 /// start of every run calls it.
 void ResetDosPathCache();

@@ -11,10 +11,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -128,6 +130,38 @@ TEST_F(DosPathTest, ANameMadeDuringTheRunIsFoundByALaterLookUp) {
   OpenText(reading, "text\\new.ANS");
   EXPECT_EQ(ReadLineLimited(reading, 80), "~SC");
   EXPECT_EQ(ResolveDosPath("TEXT\\OLD.ANS", false).HostPath, "text/Old.ans");
+}
+
+TEST_F(DosPathTest, ListingsMadeAheadGiveTheSameAnswers) {
+  // A board copied with its names in lower case, a directory per area.
+  constexpr int kAreas = 40;
+  std::vector<std::string> stored;
+  for (int i = 0; i < kAreas; ++i) {
+    const std::string name = "area" + std::to_string(i);
+    WriteWholeFile(Here("files/" + name + "/" + name + ".fa"), "x");
+    stored.push_back("C:\\FILES\\AREA" + std::to_string(i) + "\\AREA" + std::to_string(i) + ".FA");
+  }
+  WriteWholeFile(Here("files/twin/Twin.fa"), "x");
+  WriteWholeFile(Here("files/twin/TWIN.fa"), "x");
+  stored.push_back("C:\\FILES\\TWIN\\twin.FA");
+  stored.push_back("C:\\FILES\\GONE\\GONE.FA");
+  setenv("KAVRO_DRIVE_C", Directory.Path.c_str(), 1);
+
+  std::vector<std::string> plain;
+  ResetDosPathCache();
+  for (const std::string& path : stored) plain.push_back(ResolveDosPath(path, false).HostPath);
+  EXPECT_TRUE(DosLookUpsListOtherCase());
+
+  ResetDosPathCache();
+  ASSERT_EQ(ResolveDosPath(stored[0], false).HostPath, plain[0]);  // the directories above are listed now
+  ListAheadForDosPaths(stored);
+  // A directory listed ahead that gains a name before the look-up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(ResolveDosPath("C:\\FILES\\AREA7\\NEW.FA", true).Code, 0);
+  WriteWholeFile(Here("files/area7/New.fa"), "x");
+  for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(ResolveDosPath(stored[i], false).HostPath, plain[i]) << stored[i];
+  EXPECT_EQ(ResolveDosPath("C:\\FILES\\AREA7\\NEW.FA", false).HostPath, Directory.Path + "/files/area7/New.fa");
+  StopListingAhead();
 }
 
 TEST_F(DosPathTest, TheSpelledPathMapsTheDriveAndTurnsTheSeparators) {

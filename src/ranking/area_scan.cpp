@@ -5,6 +5,7 @@
 #include "bbsfiles/records.h"
 #include "bbsfiles/colour_codes.h"
 #include "platform/console.h"
+#include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/read_ahead.h"
@@ -134,17 +135,25 @@ void WarnPartialRecord(const RecordFile& file) {
        std::to_string(file.RecordSize) + " bytes are left out");
 }
 
-// The read-ahead runs while the scan does, and ends with it however the
-// scan ends.
-struct ReadAheadDuringScan {
-  ReadAheadDuringScan() { StartReadAhead(); }
-  ~ReadAheadDuringScan() { StopReadAhead(); }
-  ReadAheadDuringScan(const ReadAheadDuringScan&) = delete;
-  ReadAheadDuringScan& operator=(const ReadAheadDuringScan&) = delete;
+// The work ahead of the scan (the read-ahead, the look-up's listings)
+// runs while the scan does, and ends with it however the scan ends.
+struct AheadOfTheScan {
+  AheadOfTheScan() { StartReadAhead(); }
+  ~AheadOfTheScan() {
+    StopReadAhead();
+    StopListingAhead();
+  }
+  AheadOfTheScan(const AheadOfTheScan&) = delete;
+  AheadOfTheScan& operator=(const AheadOfTheScan&) = delete;
 };
 
+// Whether the areas ahead are worth looking at: for the read-ahead, or for
+// the look-up to list their directories ahead.
+bool WorkAhead() { return ReadAheadActive() || DosLookUpsListOtherCase(); }
+
 // Offers the lists of the areas after areaIndex, as far as the window
-// reaches, to the read-ahead, half a window at a time: their records are
+// reaches, half a window at a time: their directories to be listed ahead
+// where the look-up lists, their lists to the read-ahead. Their records are
 // looked at in the area table's buffer, never read for the scan, so nothing
 // here can fail. The areas before `offered` were offered already (or
 // skipped).
@@ -152,16 +161,24 @@ void OfferUpcomingLists(uint64_t areaIndex, uint64_t& offered) {
   if (offered > areaIndex + kReadAheadWindow / 2) return;
   const std::span<const uint8_t> upcoming = PeekRecords(AreaTable, kReadAheadWindow);
   const uint64_t last = areaIndex + upcoming.size() / kFileAreaRecordSize;
-  std::vector<std::string> paths;
+  std::vector<std::string> stored;
+  std::vector<bool> read;
   for (uint64_t next = std::max(offered, areaIndex + 1); next <= last; ++next) {
     const FileAreaRecord area =
         DecodeFileAreaRecord(upcoming.subspan((next - areaIndex - 1) * kFileAreaRecordSize, kFileAreaRecordSize));
-    if (IsExcluded(area.AreaFileName)) continue;  // its list is opened, not read
-    ResolvedPath path = SpelledDosPath(FileListPath(area));
+    stored.push_back(FileListPath(area));
+    read.push_back(!IsExcluded(area.AreaFileName));  // an excluded list is opened, not read
+  }
+  offered = std::max(offered, last + 1);
+  if (DosLookUpsListOtherCase()) ListAheadForDosPaths(stored);
+  if (!ReadAheadActive()) return;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    if (!read[i]) continue;
+    ResolvedPath path = SpelledDosPath(stored[i]);
     if (path.Code == 0) paths.push_back(std::move(path.HostPath));
   }
   ReadAheadFiles(paths);
-  offered = std::max(offered, last + 1);
 }
 
 }  // namespace
@@ -174,7 +191,7 @@ int ScanEveryArea(HeldReadingLine& reading) {
   const uint64_t areaCount = RecordCount(AreaTable);
   RecordFile list;
   int partialLists = 0;
-  const ReadAheadDuringScan readAhead;
+  const AheadOfTheScan ahead;
   uint64_t offered = 0;
   FileAreaRecord area;
   std::string listPath;
@@ -182,7 +199,7 @@ int ScanEveryArea(HeldReadingLine& reading) {
     DecodeFileAreaRecord(ReadRecord(AreaTable), area);
     // The first list is read at once; the read-ahead starts with the ones
     // after the second.
-    if (areaIndex > 0 && ReadAheadActive()) OfferUpcomingLists(areaIndex, offered);
+    if (areaIndex > 0 && WorkAhead()) OfferUpcomingLists(areaIndex, offered);
     const bool excluded = NoteAreaForExclusions(area.AreaName, area.AreaFileName);
     // The list is opened even for an excluded area: a missing one ends the run.
     FileListPath(area, listPath);
