@@ -34,6 +34,9 @@ std::vector<std::pair<std::string, size_t>> Stems;
 // Keys that no area's file name has matched yet: only they are warned of,
 // so only they need the hints that the areas' names and titles give.
 size_t UnnamedKeys = 0;
+// The characters that the keys start with: a title whose first character
+// is none of them names no key.
+std::array<bool, 256> KeyStarts{};
 
 char FoldedChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -84,6 +87,8 @@ void BuildList(const std::vector<std::string>& names) {
   }
   std::sort(Stems.begin(), Stems.end());
   UnnamedKeys = Keys.size();
+  KeyStarts = {};
+  for (const ExclusionKey& key : Keys) KeyStarts[static_cast<unsigned char>(key.Folded.front())] = true;
 }
 
 // The first 8 characters of a title as the screen shows it (its colour
@@ -99,6 +104,7 @@ std::string_view TitleEntry(std::string_view areaName, std::array<char, kExclusi
     }
     const char c = areaName[i];
     if (size == 0 && IsBlank(c)) continue;
+    if (size == 0 && !KeyStarts[static_cast<unsigned char>(FoldedChar(c))]) return {};
     if (size < characters.size()) {
       characters[size++] = FoldedChar(c);
     } else if (!IsBlank(c)) {
