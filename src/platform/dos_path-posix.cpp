@@ -643,30 +643,46 @@ bool DosLookUpsListOtherCase() { return Cache.ListsOtherCase; }
 
 void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {
   std::vector<std::string> wanted;
+  // Down the listed directories to the first that is not listed: found in
+  // a listing, its host path is known. The paths most often share all but
+  // their last directory, which is walked once.
+  struct Walk {
+    uint32_t Node = 0;
+    std::string Host;
+    bool Found = false;  // every part so far found in a listing
+  };
+  const auto walk = [](Walk& at, std::string_view parts) {
+    ForEachPart(parts, [&](std::string_view part) {
+      const DirectoryNode& known = Cache.Nodes[at.Node];
+      if (!known.Listed) return false;
+      const uint32_t entry = part == "." || part == ".." ? kNone : FindEntry(known, part);
+      if (entry == kNone) return at.Found = false;
+      at.Host = Join(at.Host, NameOf(Cache.Entries[entry]));
+      at.Node = NodeOfEntry(entry);
+      return true;
+    });
+  };
+  std::string_view lastParent;
+  Walk parent;
   for (const std::string& path : storedPaths) {
     PathStart start;
     if (!SplitBase(path, start)) continue;
     const auto base = Cache.Unlinked.find(start.Base);
     if (base == Cache.Unlinked.end()) continue;
-    // Down the listed directories to the first that is not listed: found
-    // in a listing, its host path is known.
-    uint32_t node = base->second;
-    std::string host(start.Base);
-    bool found = true;
     const std::string_view directories = start.Rest.substr(0, start.Rest.find_last_of("\\/") + 1);
-    ForEachPart(directories, [&](std::string_view part) {
-      const DirectoryNode& known = Cache.Nodes[node];
-      if (!known.Listed) return false;
-      const uint32_t entry = part == "." || part == ".." ? kNone : FindEntry(known, part);
-      if (entry == kNone) return found = false;
-      host = Join(host, NameOf(Cache.Entries[entry]));
-      node = NodeOfEntry(entry);
-      return true;
-    });
-    DirectoryNode& known = Cache.Nodes[node];
-    if (!found || node == base->second || known.Listed || known.ListError != 0 || known.AskedAhead) continue;
+    const size_t lastStart = directories.empty() ? 0 : directories.find_last_of("\\/", directories.size() - 2) + 1;
+    const std::string_view parentKey(path.data(), static_cast<size_t>(directories.data() - path.data()) + lastStart);
+    if (parentKey != lastParent) {
+      parent = {base->second, std::string(start.Base), true};
+      walk(parent, directories.substr(0, lastStart));
+      lastParent = parentKey;
+    }
+    Walk at = parent;
+    if (at.Found && at.Node != 0 && Cache.Nodes[at.Node].Listed) walk(at, directories.substr(lastStart));
+    DirectoryNode& known = Cache.Nodes[at.Node];
+    if (!at.Found || at.Node == base->second || known.Listed || known.ListError != 0 || known.AskedAhead) continue;
     known.AskedAhead = true;
-    wanted.push_back(std::move(host));
+    wanted.push_back(std::move(at.Host));
   }
   if (!wanted.empty() && !AskForListings(wanted)) Cache.ListsOtherCase = false;
 }
