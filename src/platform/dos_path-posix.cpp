@@ -72,10 +72,20 @@ constexpr uint32_t kNone = UINT32_MAX;
 
 // An entry of a listed directory.
 struct DirectoryEntry {
+  uint64_t Key = 0;        // FoldedKey of its name
   uint32_t Name = 0;       // offset of its name in PathCache::Names
   uint32_t Directory = 0;  // its node once a look-up went into it, else 0
   uint8_t Length = 0;      // of its name (a name has at most 255 bytes)
 };
+
+// The first 8 bytes of a name in upper case as one number, the first byte
+// highest: names whose keys differ compare as their keys do (CompareFolded),
+// so that most comparisons of a sort or a search take one step.
+uint64_t FoldedKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? kFolded[static_cast<unsigned char>(name[i])] : 0);
+  return key;
+}
 
 // A host directory that a look-up went into.
 struct DirectoryNode {
@@ -313,12 +323,14 @@ bool ListDirectory(uint32_t node, const std::string& host) {
   const size_t first = Cache.Entries.size();
   for (size_t at = 0; at < names.size();) {
     const size_t end = names.find('\0', at);
-    Cache.Entries.push_back({static_cast<uint32_t>(Cache.Names.size()), 0, static_cast<uint8_t>(end - at)});
-    Cache.Names.append(names, at, end - at);
+    const std::string_view name(names.data() + at, end - at);
+    Cache.Entries.push_back({FoldedKey(name), static_cast<uint32_t>(Cache.Names.size()), 0, static_cast<uint8_t>(name.size())});
+    Cache.Names += name;
     at = end + 1;
   }
   std::sort(Cache.Entries.begin() + static_cast<std::ptrdiff_t>(first), Cache.Entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) {
+              if (a.Key != b.Key) return a.Key < b.Key;
               const std::string_view x = NameOf(a), y = NameOf(b);
               const int folded = CompareFolded(x, y);
               return folded != 0 ? folded < 0 : x < y;
@@ -336,11 +348,12 @@ bool ListDirectory(uint32_t node, const std::string& host) {
 uint32_t FindEntry(const DirectoryNode& node, std::string_view wanted) {
   const auto begin = Cache.Entries.begin() + node.FirstEntry;
   const auto end = begin + node.EntryCount;
-  auto entry = std::lower_bound(begin, end, wanted, [](const DirectoryEntry& e, std::string_view name) {
-    return CompareFolded(NameOf(e), name) < 0;
+  const uint64_t key = FoldedKey(wanted);
+  auto entry = std::lower_bound(begin, end, wanted, [key](const DirectoryEntry& e, std::string_view name) {
+    return e.Key != key ? e.Key < key : CompareFolded(NameOf(e), name) < 0;
   });
   uint32_t first = kNone;
-  for (; entry != end && CompareFolded(NameOf(*entry), wanted) == 0; ++entry) {
+  for (; entry != end && entry->Key == key && CompareFolded(NameOf(*entry), wanted) == 0; ++entry) {
     const auto index = static_cast<uint32_t>(entry - Cache.Entries.begin());
     if (NameOf(*entry) == wanted) return index;
     if (first == kNone) first = index;
