@@ -10,12 +10,12 @@
 #include "platform/dos_path.h"
 
 #include "platform/fatal.h"
+#include "platform/helper_threads.h"
 #include "platform/messages.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +30,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -244,24 +243,11 @@ void ListAhead() {
   }
 }
 
-// The helpers take no signal: those stay with the main thread.
-void StartListingHelpers(ListingHelpers& helpers) {
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    for (int i = 0; i < kListingHelpers; ++i) helpers.Threads.emplace_back(ListAhead);
-  } catch (const std::system_error&) {
-    // As many helpers as the host gave; with none, the asking stops.
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
 // Asks for listings of the host directories; false where there is no
 // helper to make them.
 bool AskForListings(std::vector<std::string>& hosts) {
   ListingHelpers& helpers = Helpers();
-  if (helpers.Threads.empty()) StartListingHelpers(helpers);
+  if (helpers.Threads.empty()) StartHelperThreads(helpers.Threads, kListingHelpers, ListAhead);
   if (helpers.Threads.empty()) return false;
   {
     std::lock_guard<std::mutex> hold(helpers.Lock);

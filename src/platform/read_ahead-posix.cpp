@@ -6,8 +6,9 @@
 // and locks the C library keeps cheap).
 #include "platform/read_ahead.h"
 
+#include "platform/helper_threads.h"
+
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -19,7 +20,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -101,18 +101,9 @@ void Help() {
 }
 
 // The helpers start with the first offer, so that a board of one list
-// starts none. They take no signal: those stay with the main thread, whose
-// system calls they interrupt.
+// starts none.
 void StartHelpers(ReadAheadState& state) {
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    for (int i = 0; i < kHelpers; ++i) state.Helpers.emplace_back(Help);
-  } catch (const std::system_error&) {
-    // As many helpers as the host gave, or none.
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  StartHelperThreads(state.Helpers, kHelpers, Help);
   if (state.Helpers.empty()) Active.store(false, std::memory_order_relaxed);
 }
 
