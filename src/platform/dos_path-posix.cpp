@@ -110,6 +110,7 @@ struct ResolvedPart {
 // kept compact so that a board of many thousand directories stays small.
 struct PathCache {
   std::array<std::optional<std::string>, 26> Drives;  // KAVRO_DRIVE_A to _Z as read
+  std::array<uint32_t, 26> DriveNodes{};                // their directories' nodes, once made
   std::string Names;                    // every listed name, one after the other
   std::vector<DirectoryEntry> Entries;  // the entries of every listed directory
   std::vector<DirectoryNode> Nodes{1};  // node 0 stands for none
@@ -123,6 +124,7 @@ struct PathCache {
   std::string LastHost;
   uint32_t LastNode = 0;
   std::vector<ResolvedPart> LastParts;
+  std::vector<ResolvedPart> NextParts;  // room for the parts being resolved
   // A directory reached through a name in another case had to be listed:
   // the board's names differ in case, and listing ahead pays.
   bool ListsOtherCase = false;
@@ -487,8 +489,9 @@ PartLookup LookUpPart(const std::string& directory, uint32_t node, std::string_v
   }
   part.Entry = FindEntry(Cache.Nodes[node], name);
   if (part.Entry != kNone) {
+    // Names equal but for case are as long: the found one takes its place.
     const std::string_view found = NameOf(Cache.Entries[part.Entry]);
-    if (found != name) part.HostPath = Join(directory, found);
+    std::copy(found.begin(), found.end(), part.HostPath.end() - static_cast<std::ptrdiff_t>(name.size()));
     return part;
   }
   // Missing from the listing: it may be a name the host cannot take, or
@@ -511,13 +514,27 @@ void ForEachPart(std::string_view parts, Visit visit) {
   }
 }
 
+// The node of the directory that a path starts from; with `make` false, 0
+// where none was made yet.
+uint32_t BaseNode(const PathStart& start, bool make) {
+  uint32_t* const drive = start.Drive != 0 ? &Cache.DriveNodes[static_cast<size_t>(start.Drive - 'A')] : nullptr;
+  if (drive != nullptr && *drive != 0) return *drive;
+  uint32_t node = 0;
+  if (make) {
+    node = NodeAt(start.Base);
+  } else if (const auto known = Cache.Unlinked.find(start.Base); known != Cache.Unlinked.end()) {
+    node = known->second;
+  }
+  if (drive != nullptr) *drive = node;
+  return node;
+}
+
 // True when what the run has learnt shows that the path as spelled leads
 // nowhere: a directory on the way was listed and has no entry spelled so.
 bool KnownMissingAsSpelled(const PathStart& start) {
   if (Cache.Entries.empty()) return false;
-  const auto base = Cache.Unlinked.find(start.Base);
-  if (base == Cache.Unlinked.end()) return false;
-  uint32_t node = base->second;
+  uint32_t node = BaseNode(start, false);
+  if (node == 0) return false;
   bool missing = false;
   ForEachPart(start.Rest, [&](std::string_view part) {
     if (node == 0 || !Cache.Nodes[node].Listed || part == "." || part == "..") return false;
@@ -548,13 +565,14 @@ std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const Path
     reused = Cache.LastParts.size();
     while (reused > 0 && Cache.LastParts[reused - 1].StoredEnd >= common) --reused;
   }
-  std::vector<ResolvedPart> resolved(Cache.LastParts.begin(), Cache.LastParts.begin() + static_cast<std::ptrdiff_t>(reused));
+  std::vector<ResolvedPart>& resolved = Cache.NextParts;
+  resolved.assign(Cache.LastParts.begin(), Cache.LastParts.begin() + static_cast<std::ptrdiff_t>(reused));
   if (reused > 0) {
     host.assign(Cache.LastHost, 0, resolved.back().HostEnd);
     node = resolved.back().Node;
   } else {
     host = start.Base;
-    node = NodeAt(start.Base);
+    node = BaseNode(start, true);
   }
   const size_t partsAt = static_cast<size_t>(parts.data() - stored.data());
   const size_t skip = reused > 0 ? resolved.back().StoredEnd - partsAt : 0;
@@ -577,7 +595,7 @@ std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const Path
   Cache.LastStored = stored;
   Cache.LastHost = host;
   Cache.LastNode = node;
-  Cache.LastParts = std::move(resolved);
+  Cache.LastParts.swap(resolved);
   return std::nullopt;
 }
 
@@ -666,20 +684,20 @@ void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {
   for (const std::string& path : storedPaths) {
     PathStart start;
     if (!SplitBase(path, start)) continue;
-    const auto base = Cache.Unlinked.find(start.Base);
-    if (base == Cache.Unlinked.end()) continue;
+    const uint32_t baseNode = BaseNode(start, false);
+    if (baseNode == 0) continue;
     const std::string_view directories = start.Rest.substr(0, start.Rest.find_last_of("\\/") + 1);
     const size_t lastStart = directories.empty() ? 0 : directories.find_last_of("\\/", directories.size() - 2) + 1;
     const std::string_view parentKey(path.data(), static_cast<size_t>(directories.data() - path.data()) + lastStart);
     if (parentKey != lastParent) {
-      parent = {base->second, std::string(start.Base), true};
+      parent = {baseNode, std::string(start.Base), true};
       walk(parent, directories.substr(0, lastStart));
       lastParent = parentKey;
     }
     Walk at = parent;
     if (at.Found && at.Node != 0 && Cache.Nodes[at.Node].Listed) walk(at, directories.substr(lastStart));
     DirectoryNode& known = Cache.Nodes[at.Node];
-    if (!at.Found || at.Node == base->second || known.Listed || known.ListError != 0 || known.AskedAhead) continue;
+    if (!at.Found || at.Node == baseNode || known.Listed || known.ListError != 0 || known.AskedAhead) continue;
     known.AskedAhead = true;
     wanted.push_back(std::move(at.Host));
   }
