@@ -137,7 +137,9 @@ int WaitForEnd(pid_t pid) {
   return EndStatus(status);
 }
 
-ProcessResult RunProcess(const ProcessRun& run) {
+namespace {
+
+ProcessResult RunOnce(const ProcessRun& run) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> words = Words(run);
@@ -170,6 +172,22 @@ ProcessResult RunProcess(const ProcessRun& run) {
     }
   }
   result.Status = WaitForEnd(child);
+  return result;
+}
+
+// Now and then, under load, Wine itself fails to start a program (its
+// server starting or ending as the run begins): the run ends with status 1
+// and not a word from the program, which always says something.
+bool WineDidNotStart(const ProcessRun& run, const ProcessResult& result) {
+  return UnderWine(run) && result.Status == 1 && result.Out.empty() &&
+         (result.Err.empty() || result.Err.rfind("wine", 0) == 0);
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const ProcessRun& run) {
+  ProcessResult result = RunOnce(run);
+  for (int again = 0; again < 2 && WineDidNotStart(run, result); ++again) result = RunOnce(run);
   return result;
 }
 
