@@ -701,7 +701,9 @@ void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {
     known.AskedAhead = true;
     wanted.push_back(std::move(at.Host));
   }
-  if (!wanted.empty() && !AskForListings(wanted)) Cache.ListsOtherCase = false;
+  // Nothing to ask for (the lists share directories listed already), or no
+  // helper to ask: no more asking until a directory is listed again.
+  if (wanted.empty() || !AskForListings(wanted)) Cache.ListsOtherCase = false;
 }
 
 void StopListingAhead() {

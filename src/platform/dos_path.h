@@ -27,7 +27,8 @@ ResolvedPath ResolveDosPath(std::string_view path, bool forCreate);
 ResolvedPath SpelledDosPath(std::string_view path);
 /// Whether the look-ups have had to list a directory reached through a
 /// name in another case than stored (a board copied with its names in
-/// lower case): then listing directories ahead pays.
+/// lower case) since listing ahead last found nothing to list: then listing
+/// directories ahead pays.
 bool DosLookUpsListOtherCase();
 /// Has the directories that these stored paths lead into listed ahead, by
 /// helpers in the background, where what was learnt shows which host
