@@ -39,11 +39,11 @@ void LineFeed() {
     ++TheScreen.CursorRow;
 }
 
+int ChecksHeld = 0;  // ConsoleChecksHeld that live
+
 // Every console output first honours a recorded ending signal, then a
 // pending Ctrl-Break: "^C", a line end, and the run ends with the break
 // status.
-int ChecksHeld = 0;
-
 void CheckBreak() {
   if (ChecksHeld > 0) return;
   HonourEndingSignal();

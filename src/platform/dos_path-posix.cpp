@@ -220,11 +220,8 @@ ListingHelpers& Helpers() {
 void ListAhead() {
   ListingHelpers& helpers = Helpers();
   std::unique_lock<std::mutex> hold(helpers.Lock);
-  for (;;) {
-    helpers.Work.wait(hold, [&] { return helpers.Stopping || !helpers.Asked.empty(); });
-    if (helpers.Stopping) return;
-    const std::string host = std::move(helpers.Asked.front());
-    helpers.Asked.pop_front();
+  std::string host;
+  while (WaitForJob(hold, helpers.Work, helpers.Stopping, helpers.Asked, host)) {
     const auto asked = helpers.Listings.find(host);
     if (asked == helpers.Listings.end()) continue;
     if (asked->second.Dropped) {
@@ -280,19 +277,6 @@ bool TakeListing(const std::string& host, std::string& names, int& error) {
   error = listed->second.Error;
   helpers.Listings.erase(listed);
   return true;
-}
-
-// Drops a listing made ahead of a directory that changed since.
-void DropListing(const std::string& host) {
-  ListingHelpers& helpers = Helpers();
-  if (helpers.Threads.empty()) return;
-  std::lock_guard<std::mutex> hold(helpers.Lock);
-  const auto listed = helpers.Listings.find(host);
-  if (listed == helpers.Listings.end()) return;
-  if (listed->second.Made)
-    helpers.Listings.erase(listed);
-  else
-    listed->second.Dropped = true;
 }
 
 // Lists the node's directory once, or takes the listing made ahead; false,
@@ -648,10 +632,10 @@ ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) {
   if (part.Missing) {
     if (!forCreate) return PathResult(std::move(part.HostPath), kFileNotFound);
     // The caller makes the name: a later look-up lists the directory anew,
-    // itself.
+    // itself (a listing asked for ahead was taken or dropped by this
+    // look-up's own listing, and none is asked for again).
     Cache.Nodes[node].Listed = false;
     Cache.Nodes[node].AskedAhead = true;
-    DropListing(directory);
   }
   return Found(std::move(part.HostPath));
 }
@@ -695,7 +679,7 @@ void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {
       lastParent = parentKey;
     }
     Walk at = parent;
-    if (at.Found && at.Node != 0 && Cache.Nodes[at.Node].Listed) walk(at, directories.substr(lastStart));
+    if (at.Found) walk(at, directories.substr(lastStart));
     DirectoryNode& known = Cache.Nodes[at.Node];
     if (!at.Found || at.Node == baseNode || known.Listed || known.ListError != 0 || known.AskedAhead) continue;
     known.AskedAhead = true;

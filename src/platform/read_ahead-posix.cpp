@@ -87,11 +87,8 @@ bool FetchFile(const std::string& path) {
 void Help() {
   ReadAheadState& state = State();
   std::unique_lock<std::mutex> hold(state.Lock);
-  for (;;) {
-    state.Work.wait(hold, [&] { return state.Stopping || !state.Offers.empty(); });
-    if (state.Stopping) return;
-    std::string path = std::move(state.Offers.front());
-    state.Offers.pop_front();
+  std::string path;
+  while (WaitForJob(hold, state.Work, state.Stopping, state.Offers, path)) {
     hold.unlock();
     const bool fetched = FetchFile(path);
     path = std::string();
