@@ -1,7 +1,7 @@
 # Running the cross-built Windows programs and tests under Wine. The build
 # gets a Wine prefix of its own, made at configure time, so that no test
 # sees Wine set itself up (and nothing asks a question or opens a window);
-# ctest runs every test program through build/wine-run.
+# ctest runs every test program through build/wine-run --test.
 find_program(KAVRO_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
 find_program(KAVRO_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
 if(NOT KAVRO_WINE OR NOT KAVRO_WINESERVER)
@@ -19,4 +19,4 @@ if(NOT EXISTS ${KAVRO_WINEPREFIX}/system.reg)
     message(WARNING "wineboot failed (${kavro_wineboot}): the Windows tests may not run")
   endif()
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run --test)
