@@ -114,12 +114,7 @@ void InterpretColourCodes(std::string_view text, uint8_t& attribute,
 }
 
 uint8_t AttributeAfterColourCodes(std::string_view text, uint8_t attribute) {
-  for (size_t i = 0; i < text.size();) {
-    if ((text[i] == kHexCodeMark || text[i] == kPipeCodeMark) && ApplyCodeAt(text, i, attribute))
-      i += 3;
-    else
-      ++i;
-  }
+  for (size_t i = 0; i < text.size();) i += ApplyCodeAt(text, i, attribute) ? 3 : 1;
   return attribute;
 }
 

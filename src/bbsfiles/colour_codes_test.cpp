@@ -66,6 +66,7 @@ TEST(ColourCodeTest, WritesCellsAndLeavesTheAttribute) {
     }
     EXPECT_EQ(row[c.Shown.size()].Character, ' ');
     EXPECT_EQ(CurrentAttribute, c.End);
+    EXPECT_EQ(AttributeAfterColourCodes(c.Text, c.Start), c.End);
   }
 }
 

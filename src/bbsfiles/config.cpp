@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/variant.h"
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,10 +18,16 @@ namespace {
 // wrong directory: the report says which one it was and where to start it.
 [[noreturn]] void ExplainMissingConfig() {
   IoFailure failure = PendingFailure();
+  std::string where = "not in the current directory";
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
-  const std::string where = !error ? "not in the current directory " + ShownHostPath(directory.string())
-                                   : std::string("not in the current directory");
+  try {
+    // The name in UTF-8 on every host, as the rest of the program shows host paths.
+    const std::u8string name = directory.u8string();
+    if (!error) where += " " + ShownHostPath(std::string(name.begin(), name.end()));
+  } catch (const std::exception&) {
+    // A name the host cannot convert: the report goes without it.
+  }
   failure.Reason = where + "; start " + std::string(ProgramName()) + " in the board's main directory, where " +
                    kConfigFileName + " is";
   FatalIoError(failure);

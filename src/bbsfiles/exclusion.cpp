@@ -91,6 +91,13 @@ void BuildList(const std::vector<std::string>& names) {
   for (const ExclusionKey& key : Keys) KeyStarts[static_cast<unsigned char>(key.Folded.front())] = true;
 }
 
+// An area's file name as the keys hold it: its first 8 characters, folded.
+std::string_view FoldedFileName(std::string_view areaFileName, std::array<char, kExclusionEntryCapacity>& folded) {
+  const size_t size = std::min(areaFileName.size(), folded.size());
+  for (size_t i = 0; i < size; ++i) folded[i] = FoldedChar(areaFileName[i]);
+  return {folded.data(), size};
+}
+
 // The first 8 characters of a title as the screen shows it (its colour
 // codes acted upon, not shown), folded, without the blanks and tabs around
 // them: what a line naming the area by its title gives. Only as much of the
@@ -104,9 +111,10 @@ std::string_view TitleEntry(std::string_view areaName, std::array<char, kExclusi
     }
     const char c = areaName[i];
     if (size == 0 && IsBlank(c)) continue;
-    if (size == 0 && !KeyStarts[static_cast<unsigned char>(FoldedChar(c))]) return {};
+    const char folded = FoldedChar(c);
+    if (size == 0 && !KeyStarts[static_cast<unsigned char>(folded)]) return {};
     if (size < characters.size()) {
-      characters[size++] = FoldedChar(c);
+      characters[size++] = folded;
     } else if (!IsBlank(c)) {
       return std::string_view(characters.data(), size);  // more follows: the blanks within count
     }
@@ -158,13 +166,13 @@ void ClearExclusionList() { BuildList({}); }
 bool IsExcluded(std::string_view areaFileName) {
   if (Keys.empty() || areaFileName.empty() || areaFileName.size() > kExclusionEntryCapacity) return false;
   std::array<char, kExclusionEntryCapacity> folded;
-  for (size_t i = 0; i < areaFileName.size(); ++i) folded[i] = FoldedChar(areaFileName[i]);
-  return FindKey(std::string_view(folded.data(), areaFileName.size())) != nullptr;
+  return FindKey(FoldedFileName(areaFileName, folded)) != nullptr;
 }
 
 bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName) {
   if (Keys.empty()) return false;
-  const std::string fileName = Folded(areaFileName.substr(0, kExclusionEntryCapacity));
+  std::array<char, kExclusionEntryCapacity> folded;
+  const std::string_view fileName = FoldedFileName(areaFileName, folded);
   ExclusionKey* named = FindKey(fileName);
   if (named != nullptr && !named->Named) {
     named->Named = true;
@@ -173,7 +181,8 @@ bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileN
   const bool excluded = named != nullptr && areaFileName.size() <= kExclusionEntryCapacity;
   if (UnnamedKeys == 0) return excluded;
   // An entry written as the list's file name, "CDROM.FA".
-  for (auto at = std::lower_bound(Stems.begin(), Stems.end(), std::make_pair(fileName, size_t{0}));
+  const auto stemBefore = [](const std::pair<std::string, size_t>& stem, std::string_view name) { return stem.first < name; };
+  for (auto at = std::lower_bound(Stems.begin(), Stems.end(), fileName, stemBefore);
        at != Stems.end() && at->first == fileName; ++at)
     if (Keys[at->second].Meant.empty()) Keys[at->second].Meant = std::string(areaFileName);
   // An entry written as the area's title, "Games and fun".

@@ -128,6 +128,21 @@ TEST_F(ExclusionTest, EntriesThatNameNoAreaAreTold) {
   EXPECT_EQ(Warnings(), expected);
 }
 
+TEST_F(ExclusionTest, AnEntryNamedByManyAreasCountsOnce) {
+  // Were UTILS counted at each area naming it, the entries would all seem
+  // named and the hint for CDROM.FA never gathered.
+  LoadFrom("UTILS\nCDROM.FA\n");
+  NoteAreaForExclusions("Utilities", "UTILS");
+  NoteAreaForExclusions("More utilities", "utils");
+  NoteAreaForExclusions("CD-ROM", "CDROM");
+  WarnUnmatchedExclusions();
+  const std::vector<std::string> expected = {
+      "EXCLUDE.KVR line 2: \"CDROM.FA\" names no file area of FAREAS.DAT; write the area's file name without \".FA\": "
+      "CDROM",
+  };
+  EXPECT_EQ(Warnings(), expected);
+}
+
 TEST_F(ExclusionTest, AtMostTwentyUnmatchedEntriesAreToldOneByOne) {
   std::string text;
   for (int i = 1; i <= 25; ++i) text += "NONE" + std::to_string(i) + "\n";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(PathsTest, PlainConcatenation) {
@@ -29,6 +31,9 @@ TEST(PathsTest, PlainConcatenation) {
     FileAreaRecord area{"", c.AreaFileName, c.AreaDirPath};
     EXPECT_EQ(AreaTablePath(config), c.AreaTable);
     EXPECT_EQ(FileListPath(area), c.FileList);
+    std::string reused = "a longer path left from the area before";
+    FileListPath(area, reused);
+    EXPECT_EQ(reused, c.FileList);
     EXPECT_EQ(DescriptionFilePath(area), c.Descriptions);
   }
 }

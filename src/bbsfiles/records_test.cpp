@@ -86,6 +86,12 @@ TEST(FileAreaRecordTest, DecodesNameFileNameAndDirectory) {
   EXPECT_EQ(area.AreaName, "|09AB");
   EXPECT_EQ(area.AreaFileName, "UTILS");
   EXPECT_EQ(area.AreaDirPath, "D:\\FILES\\");
+  // Decoded into the record of the area before, longer in every field.
+  FileAreaRecord reused{"The area before, longer", "LONGNAME", "C:\\BBS\\FILES\\LONGNAME\\"};
+  DecodeFileAreaRecord(bytes, reused);
+  EXPECT_EQ(reused.AreaName, area.AreaName);
+  EXPECT_EQ(reused.AreaFileName, area.AreaFileName);
+  EXPECT_EQ(reused.AreaDirPath, area.AreaDirPath);
 }
 
 TEST(DamagedRecordTest, LengthBytesAboveCapacityAreClamped) {

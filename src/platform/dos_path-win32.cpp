@@ -79,8 +79,6 @@ ResolvedPath ResolveDosPath(std::string_view path, bool) {
 
 ResolvedPath SpelledDosPath(std::string_view path) { return ResolveDosPath(path, false); }
 
-// Windows learns nothing to keep: the file system itself matches names
-// ignoring case, and the drive variables are read at each path.
 // Windows matches names without case itself: nothing is listed.
 bool DosLookUpsListOtherCase() { return false; }
 
@@ -88,4 +86,6 @@ void ListAheadForDosPaths(const std::vector<std::string>&) {}
 
 void StopListingAhead() {}
 
+// Windows learns nothing to keep: the file system itself matches names
+// ignoring case, and the drive variables are read at each path.
 void ResetDosPathCache() {}

@@ -139,7 +139,7 @@ TEST_F(ReadAheadTest, AutoStopsLookingAfterManyCachedFiles) {
   for (int i = 0; i < 200; ++i) Note(path);
   // An uncached file this late no longer turns it on: the run is warm.
   const std::string cold = Directory.Path + "/COLD.FA";
-  WriteUncached(cold);
+  if (!WriteUncached(cold)) GTEST_SKIP() << "the kernel kept the file's pages";
   Note(cold);
   EXPECT_FALSE(ReadAheadActive());
 }

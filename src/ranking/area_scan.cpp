@@ -50,10 +50,6 @@ void BlankRestOfProgressRow(uint8_t attribute) {
   MoveCursor(from, kProgressRow);
 }
 
-}  // namespace
-
-namespace {
-
 // A name that moves the cursor by itself (bytes 7, 8, 10, 13), or one
 // longer than an area's name can be.
 bool MayLeaveTheRow(std::string_view areaName) {
@@ -180,10 +176,6 @@ void OfferUpcomingLists(uint64_t areaIndex, uint64_t& offered) {
   }
   ReadAheadFiles(paths);
 }
-
-}  // namespace
-
-namespace {
 
 // Scans the areas of the open area table in order; returns how many of
 // their lists end in a partial record.

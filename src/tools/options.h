@@ -1,6 +1,5 @@
 // The command line of the companion tools: GNU-style words read one at a
-// time ("--name value", "--name=value", operands, "--" to end the options),
-// and the texts that every tool prints for --version.
+// time ("--name value", "--name=value", operands, "--" to end the options).
 #pragma once
 
 #include <cstdint>
