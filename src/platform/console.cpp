@@ -113,7 +113,7 @@ void SetForeground(int colour) {
 }
 
 void SetBackground(int colour) {
-  CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & 0x8F) | ((colour & 0x07) << 4));
+  CurrentAttribute = static_cast<uint8_t>((CurrentAttribute & ~kBackgroundBits) | ((colour & 0x07) << 4));
 }
 
 void WriteChar(uint8_t character) {

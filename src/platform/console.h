@@ -24,6 +24,8 @@ constexpr uint8_t kBackgroundBits = 0x70;
 constexpr bool IsBlankCell(const ScreenCell& cell) {
   return cell.Character == ' ' || cell.Character == 0x00 || cell.Character == 0xFF;
 }
+/// True for a cell that shows something: no blank, or a background colour.
+constexpr bool IsDrawnCell(const ScreenCell& cell) { return !IsBlankCell(cell) || (cell.Attribute & kBackgroundBits) != 0; }
 
 /// Writes one byte as the PC's text screen does: 7 shows nothing, 8 steps
 /// back (not past column 1), 13 goes to column 1, 10 goes down a row through

@@ -1,6 +1,7 @@
 // Replacing a file safely on a POSIX host.
 #include "platform/file_replacement.h"
 
+#include "platform/descriptor_writes-posix.h"
 #include "platform/signals.h"
 
 #include <dirent.h>
@@ -308,15 +309,8 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
 }
 
 ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(file.Descriptor, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      HonourSignals();
-      continue;
-    }
-    if (n <= 0) return {ReplacementStep::Write, n < 0 ? errno : ENOSPC};
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  const int error = WriteAllTo(file.Descriptor, bytes);
+  if (error != 0) return {ReplacementStep::Write, error};
   return {};
 }
 

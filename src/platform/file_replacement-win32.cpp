@@ -72,10 +72,6 @@ std::string RandomPart() {
   return part;
 }
 
-bool IsHeldByAnother(DWORD error) {
-  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
 // Delete sharing lets the control handler remove the file while it is
 // still open, should the program be ended half-way; opening it for itself
 // alone fails for any other run while this handle is open.

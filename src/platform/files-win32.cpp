@@ -3,7 +3,6 @@
 #include "platform/host_files.h"
 
 #include "platform/dos_path.h"
-#include "platform/messages.h"
 #include "platform/windows_handles.h"
 #include "platform/windows_text.h"
 
@@ -29,15 +28,13 @@ const int kPathMissingError = ERROR_PATH_NOT_FOUND;
 // only one to try. A directory is access denied, as Windows says; a device
 // or a pipe is refused as not a regular file.
 int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
-  const ResolvedPath path = SpelledDosPath(stored);
+  ResolvedPath path = SpelledDosPath(stored);
   if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, 0, path.Reason);
   const std::wstring wide = ApiPath(path.HostPath);
   const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_ACCESS_DENIED && IsDirectory(path.HostPath))
-      FailIo(kAccessDenied, operation, stored, path.HostPath, static_cast<int>(error));
     FailIo(CodeForOpenError(static_cast<int>(error)), operation, stored, path.HostPath, static_cast<int>(error));
   }
   LARGE_INTEGER size{};
@@ -55,20 +52,15 @@ int HostOpenExisting(std::string_view stored, IoOperation operation, std::string
 
 namespace {
 
-// Reads up to n bytes at offset; 0 at the end of the file, -1 with the
-// error on failure.
-int64_t ReadAt(HANDLE handle, uint64_t offset, uint8_t* into, size_t n, DWORD& error) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+// Reads up to n bytes, at the offset given or else from the file's
+// position: how many, 0 at the end (of a pipe too), -1 with the error.
+int64_t ReadChunk(int descriptor, OVERLAPPED* at, uint8_t* into, size_t n, int& error) {
   DWORD got = 0;
   error = 0;
-  if (!ReadFile(handle, into, static_cast<DWORD>(std::min<size_t>(n, kMaxChunk)), &got, &at)) {
-    error = GetLastError();
-    if (error == ERROR_HANDLE_EOF) {
-      error = 0;
-      return 0;
-    }
+  if (!ReadFile(HandleOf(descriptor), into, static_cast<DWORD>(std::min<size_t>(n, kMaxChunk)), &got, at)) {
+    const DWORD failure = GetLastError();
+    if (failure == ERROR_HANDLE_EOF || (at == nullptr && failure == ERROR_BROKEN_PIPE)) return 0;
+    error = static_cast<int>(failure);
     return -1;
   }
   return got;
@@ -77,22 +69,14 @@ int64_t ReadAt(HANDLE handle, uint64_t offset, uint8_t* into, size_t n, DWORD& e
 }  // namespace
 
 int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error) {
-  DWORD failure = 0;
-  const int64_t got = ReadAt(HandleOf(descriptor), offset, into, n, failure);
-  error = static_cast<int>(failure);
-  return got;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return ReadChunk(descriptor, &at, into, n, error);
 }
 
 int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
-  DWORD got = 0;
-  error = 0;
-  if (!ReadFile(HandleOf(descriptor), into, static_cast<DWORD>(std::min<size_t>(n, kMaxChunk)), &got, nullptr)) {
-    const DWORD failure = GetLastError();
-    if (failure == ERROR_HANDLE_EOF || failure == ERROR_BROKEN_PIPE) return 0;
-    error = static_cast<int>(failure);
-    return -1;
-  }
-  return got;
+  return ReadChunk(descriptor, nullptr, into, n, error);
 }
 
 int HostClose(int descriptor) {
@@ -104,10 +88,7 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   const DWORD error = static_cast<DWORD>(failure.Error);
   switch (failure.Step) {
     case ReplacementStep::Start: return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeForOpenError(failure.Error);
-    case ReplacementStep::Rename:
-      return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
-                 ? kAccessDenied
-                 : kDiskWriteError;
+    case ReplacementStep::Rename: return IsHeldByAnother(error) ? kAccessDenied : kDiskWriteError;
     default: return kDiskWriteError;
   }
 }

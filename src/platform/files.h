@@ -14,8 +14,11 @@
 #include <vector>
 
 /// A file of fixed-size records opened for reading, read through a buffer.
+/// The descriptor of a file that is not open.
+constexpr int kNoDescriptor = -1;
+
 struct RecordFile {
-  int Descriptor = -1;
+  int Descriptor = kNoDescriptor;
   size_t RecordSize = 1;
   uint64_t Length = 0;     // bytes, as found at open
   uint64_t Position = 0;   // byte offset of the next read
@@ -61,7 +64,7 @@ size_t ReadBlockCounted(RecordFile& file, uint8_t* into, size_t n);
 
 /// A text file, open either for reading or for writing.
 struct TextFile {
-  int Descriptor = -1;       // when reading
+  int Descriptor = kNoDescriptor;       // when reading
   bool Writing = false;
   std::string StoredPath;
   std::string HostPath;      // the file's name (once it is finished, when writing)

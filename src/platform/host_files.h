@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-/// The descriptor of a file that is not open.
-constexpr int kNoDescriptor = -1;
 /// The reason given for an input that is there but is no regular file.
 constexpr char kNotRegularFile[] = "not a regular file";
 /// The system error of a path that leads nowhere.

@@ -14,9 +14,6 @@ void AppendCursorPosition(std::string& out, int row, int column) {
   out += 'H';
 }
 
-// A cell shows something when it is no blank or has a background colour.
-bool IsDrawnCell(const ScreenCell& cell) { return !IsBlankCell(cell) || (cell.Attribute & kBackgroundBits) != 0; }
-
 bool RowIsDrawn(const ScreenModel& screen, int row) {
   for (const ScreenCell& cell : screen.Cells[row - 1])
     if (IsDrawnCell(cell)) return true;

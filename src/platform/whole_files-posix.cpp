@@ -1,6 +1,6 @@
 #include "platform/whole_files.h"
 
-#include "platform/signals.h"
+#include "platform/descriptor_writes-posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,16 +32,8 @@ std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size
 
 std::string WriteWholeToStandardOutput(std::string_view bytes) {
   std::fflush(stdout);
-  while (!bytes.empty()) {
-    const ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) {
-      HonourSignals();
-      continue;
-    }
-    if (put <= 0) return std::strerror(put < 0 ? errno : ENOSPC);
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return {};
+  const int error = WriteAllTo(STDOUT_FILENO, bytes);
+  return error == 0 ? std::string() : std::strerror(error);
 }
 
 std::string_view FileNameOf(std::string_view path) {

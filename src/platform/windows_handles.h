@@ -1,5 +1,5 @@
-// Handles of the Win32 file API as the host layer keeps them, and writing
-// all of a buffer to one.
+// Handles of the Win32 file API as the host layer keeps them, writing all
+// of a buffer to one, and the errors of a file that another program holds.
 #pragma once
 
 #include <windows.h>
@@ -25,4 +25,9 @@ inline DWORD WriteAllTo(HANDLE handle, std::string_view bytes) {
     bytes.remove_prefix(put);
   }
   return 0;
+}
+
+/// The errors of a file that another program holds open or locked.
+inline bool IsHeldByAnother(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }

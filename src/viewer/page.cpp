@@ -67,8 +67,9 @@ BulletinPage ReadBulletinPage(std::string_view bytes) {
 
 int ShownWidth(const PageRow& row, bool keepBackgrounds) {
   int width = kScreenColumns;
-  while (width > 0 && IsBlankCell(row[width - 1]) &&
-         (!keepBackgrounds || (row[width - 1].Attribute & kBackgroundBits) == 0))
-    --width;
+  const auto shows = [keepBackgrounds](const ScreenCell& cell) {
+    return keepBackgrounds ? IsDrawnCell(cell) : !IsBlankCell(cell);
+  };
+  while (width > 0 && !shows(row[width - 1])) --width;
   return width;
 }
