@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>

@@ -82,8 +82,7 @@ class TerminalRun {
       : Terminal(columns, rows) {
     Inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     inotify_add_watch(Inotify, (directory + "/AREAS").c_str(), IN_OPEN);
-    // This host's program, also when the other runs are of the Windows ones.
-    const TerminalProcess process = StartOnTerminal(ProcessRun(BuiltProgram(program), {"TOPDL", "/A"}, directory), columns, rows);
+    const TerminalProcess process = StartOnTerminal(ProcessRun(program, {"TOPDL", "/A"}, directory), columns, rows);
     Child = process.Pid;
     Master = process.Master;
   }

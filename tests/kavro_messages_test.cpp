@@ -72,7 +72,7 @@ TEST(Messages, HelpAndVersionTextsOnStandardOutput) {
 
     const ProcessResult version = RunProcess(ProcessRun(program, {"--version", "ignored"}));
     EXPECT_EQ(version.Status, 0);
-    EXPECT_EQ(version.Out, program + " " + std::string(kVersionNumber) + "\n" + std::string(kLicenceLine) + "\n");
+    EXPECT_EQ(version.Out, VersionText(program));
     EXPECT_EQ(version.Err, "");
 
     // On a terminal the text is all there is: the screen is not cleared.

@@ -64,14 +64,19 @@ class SignalTest : public ::testing::Test {
   bool StartAndStopIn(const std::string& program, Phase phase, const std::string& board, BackgroundProcess& run,
                       const std::string& launcher = {}) {
     const std::string text = board + "/TEXT";
-    const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    EXPECT_GE(inotify, 0);
-    const std::string watched = phase == Phase::Scanning ? board + "/AREAS" : text;
-    const uint32_t events = phase == Phase::Scanning ? IN_OPEN : phase == Phase::Writing ? IN_CREATE : IN_MOVED_TO;
-    EXPECT_GE(inotify_add_watch(inotify, watched.c_str(), events), 0);
-    // The writing is too short to stop the program in by watching alone.
+    // The writing is too short to stop the program in by watching alone:
+    // its temporary file's making is held until the stop is sent. The
+    // other phases are watched for.
     std::optional<CreationStop> creation;
-    if (phase == Phase::Writing) creation.emplace(text);
+    int inotify = -1;
+    if (phase == Phase::Writing) {
+      creation.emplace(text);
+    } else {
+      inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+      EXPECT_GE(inotify, 0);
+      const bool scanning = phase == Phase::Scanning;
+      EXPECT_GE(inotify_add_watch(inotify, (scanning ? board + "/AREAS" : text).c_str(), scanning ? IN_OPEN : IN_MOVED_TO), 0);
+    }
     std::vector<std::string> arguments{"TOPDL", "/A"};
     ProcessRun what(program, arguments, board);
     if (!launcher.empty()) {
@@ -84,7 +89,7 @@ class SignalTest : public ::testing::Test {
     // on the screen by then.
     const bool seen = creation ? creation->StopAt(run.Pid, name, std::chrono::seconds(20))
                                : AwaitNamedEvent(inotify, name, std::chrono::seconds(20), phase == Phase::Scanning ? 2 : 1);
-    close(inotify);
+    if (inotify >= 0) close(inotify);
     EXPECT_TRUE(seen) << "the run never reached the phase";
     kill(run.Pid, SIGSTOP);
     int status = 0;

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Whether kavro-view was built with its PNG pictures (the KAVRO_PNG option).
-const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();  // the Windows kavro-view has none
 
 // The arguments with "--png OUT" after them where pictures are built.
 std::vector<std::string> WithPicture(std::vector<std::string> arguments, const std::string& out) {
@@ -169,7 +167,8 @@ TEST_F(ViewerOptions, MessagesShowFileNamesWithoutControlBytes) {
     SCOPED_TRACE(c.Message);
     const ProcessResult result = View(c.Arguments);
     EXPECT_NE(result.Status, 0);
-    EXPECT_EQ(SplitLines(result.Err).at(0).substr(0, c.Message.size()), c.Message);
+    const std::string line = SplitLines(result.Err).at(0);
+    EXPECT_EQ(RunsWindowsPrograms() ? line.substr(0, c.Message.size()) : line, c.Message);
   }
 }
 

@@ -24,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether kavro-view was built with its PNG pictures (the KAVRO_PNG option).
-const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();  // the Windows kavro-view has none
 
 const std::string kBulletin = "~SC\r\n|08\xDA[ |07#|08]\xC4[|15TOP.ZIP|08]\r\n";
 

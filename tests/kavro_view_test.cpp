@@ -23,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether kavro-view was built with its PNG pictures (the KAVRO_PNG option).
-const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();  // the Windows kavro-view has none
 constexpr char kNoPngMessage[] =
     "kavro-view: --png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
 
@@ -210,12 +208,11 @@ TEST(ViewerPanels, EveryPanelShowsTheSameEmblemAndItsTitleBoxInColumns36To72) {
 }
 
 TEST_F(Viewer, WritesAWebPageAndAPictureOfThePage) {
-  // The Windows build has no pictures: its web page is checked alone.
-  if (!kPngBuilt && !RunsWindowsPrograms()) GTEST_SKIP() << "kavro-view is built without PNG pictures (KAVRO_PNG off)";
+  // A build without pictures (the Windows one, or KAVRO_PNG off) has its
+  // web page checked alone.
   const std::string bulletin = MakeBulletin({"TOPDL", "/A"});
-  const bool pictures = kPngBuilt;
   std::vector<std::string> arguments{bulletin, "--html", "TOPDL.html"};
-  if (pictures) arguments.push_back("--png=TOPDL.png");
+  if (kPngBuilt) arguments.push_back("--png=TOPDL.png");
   const ProcessResult result = View(arguments);
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
@@ -227,7 +224,7 @@ TEST_F(Viewer, WritesAWebPageAndAPictureOfThePage) {
   EXPECT_NE(html.find("<span class=\"a0F\">TOPFILE0.ZIP</span>"), std::string::npos);
 
   // A PNG: its signature, then the IHDR chunk with width and height.
-  if (!pictures) return;
+  if (!kPngBuilt) return;
   const std::string png = ReadWholeFile(At("TOPDL.png"));
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");

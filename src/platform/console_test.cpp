@@ -1,6 +1,6 @@
 #include "platform/console.h"
-#include "platform/fatal.h"
 
+#include "support/run_end.h"
 #include "support/screen_rows.h"
 
 #include <gtest/gtest.h>
@@ -123,12 +123,7 @@ TEST(ConsoleModel, BreakEndsTheRunAtTheNextOutputWithCaretC) {
   InitConsoleModel();
   WriteText("Reading");
   BreakPending = 1;
-  try {
-    WriteText("more");
-    FAIL() << "the output went on";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.Status, 255);
-  }
+  EXPECT_EQ(RunEndStatus([] { WriteText("more"); }, -1), 255);
   EXPECT_EQ(ScreenRowText(1), "Reading^C");
   EXPECT_EQ(Screen().CursorRow, 2);
   EXPECT_EQ(BreakPending, 0);

@@ -4,6 +4,7 @@
 #include "ranking/board_fixture.h"
 #include "ranking/description_lookup.h"
 
+#include "support/run_end.h"
 #include "support/screen_rows.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,6 @@
 #include "ranking/area_scan.h"
 #include "ranking/top_table.h"
 #include "support/process.h"
-#include "support/run_end.h"
 
 #include <gtest/gtest.h>
 

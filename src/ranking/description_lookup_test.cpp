@@ -3,6 +3,8 @@
 #include "platform/warnings.h"
 #include "ranking/board_fixture.h"
 
+#include "support/run_end.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>

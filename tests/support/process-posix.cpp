@@ -26,6 +26,15 @@
 
 namespace {
 
+// The Windows build whose programs the runs start under Wine in place of
+// this build's own: the directory in KAVRO_WINDOWS_BUILD, or empty. Its
+// programs get their absolute paths (arguments and environment values that
+// start with "/") in Wine's form, Z:\tmp\... .
+std::string WindowsBuild() {
+  const char* directory = std::getenv("KAVRO_WINDOWS_BUILD");
+  return directory == nullptr ? std::string() : std::string(directory);
+}
+
 std::string ProgramPath(const ProcessRun& run) {
   return run.Program.find('/') == std::string::npos ? BuiltProgram(run.Program) : run.Program;
 }
@@ -98,11 +107,6 @@ std::vector<std::string> Environment(const ProcessRun& run, const char* term = n
 }  // namespace
 
 std::string BuiltProgram(const std::string& name) { return std::string(KAVRO_BUILD_DIR) + "/" + name; }
-
-std::string WindowsBuild() {
-  const char* directory = std::getenv("KAVRO_WINDOWS_BUILD");
-  return directory == nullptr ? std::string() : std::string(directory);
-}
 
 bool RunsWindowsPrograms() { return !WindowsBuild().empty(); }
 
@@ -295,7 +299,7 @@ bool CreationStop::StopAt(pid_t pid, const std::string& prefix, std::chrono::mil
       // Every event is answered, the wanted one once the stop is sent: the
       // opening then returns into the stop.
       auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
-      for (ssize_t left = n; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+      for (ssize_t unread = n; FAN_EVENT_OK(event, unread); event = FAN_EVENT_NEXT(event, unread)) {
         if (event->fd < 0) continue;
         char link[64];
         std::snprintf(link, sizeof link, "/proc/self/fd/%d", event->fd);

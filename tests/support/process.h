@@ -98,14 +98,14 @@ class CreationStop {
 /// Path of a built program.
 std::string BuiltProgram(const std::string& name);
 
-/// The Windows build whose programs the runs start under Wine in place of
-/// this build's own: the directory in KAVRO_WINDOWS_BUILD, or empty. Its
-/// programs get their absolute paths (arguments and environment values that
-/// start with "/") in Wine's form, Z:\tmp\... .
-std::string WindowsBuild();
-/// True when the runs are of the Windows programs; a test that needs a
-/// pseudo-terminal or POSIX signals is skipped then.
+/// True when the runs are of the Windows programs (KAVRO_WINDOWS_BUILD names
+/// their build; they run under Wine, with absolute paths given in Wine's
+/// form, Z:\tmp\...); a test that needs a pseudo-terminal or POSIX signals
+/// is skipped then.
 bool RunsWindowsPrograms();
+/// Whether the kavro-view that the runs start makes PNG pictures (built with
+/// KAVRO_PNG; the Windows one has none).
+inline const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();
 /// A path of this host as the programs run see it (Z:\... under Wine).
 std::string ProgramSidePath(const std::string& path);
 /// The system's words for an error as the programs run report it: the C

@@ -24,6 +24,5 @@ inline void ExpectHelpAndVersion(const std::string& program, const std::string& 
   const ProcessResult version = RunProcess(ProcessRun(program, {"--version"}));
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Err, "");
-  EXPECT_EQ(version.Out, program + " " + std::string(kVersionNumber) +
-                             "\nLicense: MIT (see the LICENSE file); the kavro developers.\n");
+  EXPECT_EQ(version.Out, VersionText(program));
 }
