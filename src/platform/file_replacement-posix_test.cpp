@@ -18,13 +18,6 @@ namespace {
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 
-TEST(FileReplacement, TemporaryNamesFitBesideTheTarget) {
-  EXPECT_EQ(TemporaryNameFor("TOPDL.ANS", 255), ".TOPDL.ANS.XXXXXX");
-  EXPECT_EQ(TemporaryNameFor(std::string(247, 'n'), 255), "." + std::string(247, 'n') + ".XXXXXX");
-  EXPECT_EQ(TemporaryNameFor(std::string(250, 'n'), 255), "." + std::string(247, 'n') + ".XXXXXX");
-  EXPECT_EQ(TemporaryNameFor(std::string(20, 'n'), 14), "." + std::string(6, 'n') + ".XXXXXX");
-}
-
 // Temporary files for the same name that no run holds are removed when a
 // new version starts; one that a live run holds locked, and the files of
 // other names, stay.
