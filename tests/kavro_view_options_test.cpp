@@ -113,7 +113,7 @@ TEST_F(ViewerOptions, MinusReadsStandardInput) {
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Out, "Top ten\n");
   const std::string html = ReadWholeFile(At("page.html"));
-  EXPECT_NE(html.find("<title>Bulletin</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>Top downloads: Bulletin</title>"), std::string::npos);
   EXPECT_NE(html.find(">Top </span>"), std::string::npos);
 
   const ProcessResult closed = RunProcess(ProcessRun("/bin/sh", {"-c", "exec \"$0\" - <&-", BuiltProgram("kavro-view")}));

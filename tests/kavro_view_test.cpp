@@ -219,7 +219,7 @@ TEST_F(Viewer, WritesAWebPageAndAPictureOfThePage) {
 
   const std::string html = ReadWholeFile(At("TOPDL.html"));
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-  EXPECT_NE(html.find("<title>TOPDL.ANS</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>Top downloads: TOPDL.ANS</title>"), std::string::npos);
   EXPECT_NE(html.find("Moon &lt;base&gt; &amp; &quot;doors&quot;"), std::string::npos);
   EXPECT_NE(html.find("<span class=\"a0F\">TOPFILE0.ZIP</span>"), std::string::npos);
 

@@ -16,23 +16,28 @@ constexpr const char* kPcColours[16] = {
 
 constexpr uint8_t kBlinkBit = 0x80;
 
-// The page's own rules. The 80 columns fit the window: the font is 16 px at
-// most and otherwise a 50th of the width that the body gives the page (the
-// vw form for browsers without container units; a vw counts the scroll
-// bar, hence the wider margin), and every monospace font in the stack has
-// glyphs at most 0.6 em wide, so 80 of them take at most 48 em. Each line
-// is exactly one em, the height of a cell of the PC fonts, so that block
-// and box-drawing glyphs of neighbouring rows join as on the PC screen; the
-// PC fonts come first for readers who have one installed.
+// The page's own rules. Each of the 80 columns is one cell of the window's
+// width (the body's, without a scroll bar: a container unit, and the vw
+// form for browsers without them) up to 24 px, so the page fills the window
+// up to 1920 px and is centred in a wider one. The fonts in the stack have
+// glyphs 0.6 em wide, so the font size makes a glyph one cell wide, and
+// the letter spacing makes up the difference for any other font. Each line
+// is as high as the glyphs of those fonts reach (their ascent and descent,
+// 1.1640625 em for DejaVu Sans Mono, Debian's default), so that box-drawing
+// and block glyphs of neighbouring rows join as on the PC screen; a run of
+// cells is a block of exactly that height, since the browser rounds the
+// font's own box to whole pixels and would leave a line between two rows
+// of one background.
 constexpr const char kPageStyle[] =
     "html { background-color: #000000; }\n"
-    "body { margin: 0; padding: 8px; container-type: inline-size; }\n"
-    "pre.bulletin { margin: 0; width: 80ch; color: #AAAAAA; background-color: #000000;\n"
-    "  font-family: \"Px437 IBM VGA 8x16\", \"PxPlus IBM VGA 8x16\", \"Web437 IBM VGA 8x16\",\n"
-    "    \"Perfect DOS VGA 437\", \"Less Perfect DOS VGA\", \"DejaVu Sans Mono\", \"Liberation Mono\",\n"
-    "    Consolas, \"Courier New\", monospace;\n"
-    "  font-size: min(16px, calc((100vw - 16px) / 52)); font-size: min(16px, calc(100cqw / 50));\n"
-    "  line-height: 1; }\n"
+    "body { margin: 0; container-type: inline-size; }\n"
+    "pre.bulletin { --cell: min(24px, 100vw / 81); --cell: min(24px, 100cqw / 80);\n"
+    "  box-sizing: border-box; width: calc(80 * var(--cell)); margin: 0 auto; padding: 0;\n"
+    "  color: #AAAAAA; background-color: #000000;\n"
+    "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Cousine, \"Courier New\", monospace;\n"
+    "  font-size: calc(var(--cell) / 0.6); letter-spacing: calc(var(--cell) - 1ch);\n"
+    "  line-height: 1.1640625; font-kerning: none; font-variant-ligatures: none; }\n"
+    "pre.bulletin span { display: inline-block; height: 1.1640625em; vertical-align: top; }\n"
     "@keyframes blink { 50% { color: transparent; } }\n";
 
 std::string ClassName(uint8_t attribute) {
@@ -79,8 +84,7 @@ std::string TitleText(std::string_view name) {
   return text;
 }
 
-// Black backgrounds are the page's own: painting them again would cover the
-// descenders of the row above, since the rows are set solid for the block art.
+// Black backgrounds are the page's own: a rule for them would repeat it.
 std::string StyleRule(uint8_t attribute) {
   std::string rule = "." + ClassName(attribute) + " { color: " + kPcColours[attribute & 0x0F];
   if (attribute & kBackgroundBits) rule += std::string("; background-color: ") + kPcColours[(attribute >> 4) & 0x07];
@@ -109,7 +113,7 @@ std::string PageHtml(const BulletinPage& page, std::string_view title) {
   std::string html =
       "<!DOCTYPE html>\n"
       "<html>\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Top downloads: ";
   AppendEscaped(html, TitleText(title));
   html += "</title>\n<style>\n";
   html += kPageStyle;

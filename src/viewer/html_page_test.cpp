@@ -22,7 +22,7 @@ std::string Body(const std::string& html) {
 TEST(PageHtml, EscapesWhatHtmlNeedsInTextAndTitle) {
   const std::string html = PageHtml(ReadBulletinPage("<b> & \"q\" 'a'"), "TOP<&>.ANS");
   EXPECT_EQ(Body(html), "\n<span class=\"a07\">&lt;b&gt; &amp; &quot;q&quot; &#39;a&#39;</span>\n");
-  EXPECT_NE(html.find("<title>TOP&lt;&amp;&gt;.ANS</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>Top downloads: TOP&lt;&amp;&gt;.ANS</title>"), std::string::npos);
 }
 
 TEST(PageHtml, OneElementPerAttributeRunAndOneRulePerAttribute) {
@@ -64,7 +64,7 @@ TEST(PageHtml, FileNameBecomesUtf8TitleWithoutControls) {
   const std::string title = html.substr(html.find("<title>"), html.find("</title>") - html.find("<title>"));
   EXPECT_EQ(title.find('\x05'), std::string::npos) << ::testing::PrintToString(title);
   EXPECT_EQ(title.find('\x90'), std::string::npos) << "a lone byte 0x90 is no UTF-8";
-  EXPECT_NE(PageHtml(ReadBulletinPage("x\r\n"), "Caf\xC3\xA9.ANS").find("<title>Caf\xC3\xA9.ANS</title>"),
+  EXPECT_NE(PageHtml(ReadBulletinPage("x\r\n"), "Caf\xC3\xA9.ANS").find("<title>Top downloads: Caf\xC3\xA9.ANS</title>"),
             std::string::npos) << "a UTF-8 name stays as it is";
 }
 
