@@ -49,8 +49,8 @@ int WindowRows() { return std::min(kScreenRows, Window.Bottom - Window.Top + 1);
 
 void Paint() {
   if (Cleared) {
-    // The model's rows across the whole visible width, as a DOS program's
-    // clear screen blanks them; what stands below them stays.
+    // A clear screen blanks the model's rows across the whole visible
+    // width; what stands below them stays.
     const DWORD width = static_cast<DWORD>(Window.Right - Window.Left + 1);
     for (SHORT row = Window.Top; row < Window.Top + WindowRows(); ++row)
       Calls.FillWithBlanks(Output, NormalAttribute, width, COORD{Window.Left, row});

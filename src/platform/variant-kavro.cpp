@@ -1,5 +1,6 @@
-// The DOS build's behaviour: time-of-day seed, error line on standard output
-// in segment:offset form, Ctrl-Break ends the run.
+// kavro keeps the conventions of DOS: the panel's seed from the time of day,
+// the error line on standard output with its location in segment:offset
+// form, and Ctrl-C or Ctrl-Break ending the run with status 255.
 #include "platform/variant.h"
 
 #include "platform/clock.h"

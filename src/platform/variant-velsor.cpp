@@ -1,7 +1,8 @@
-// The OS/2 build's behaviour: millisecond-counter seed, error line on
-// standard error with a flat location and thread, the version screen one
-// row lower, no Ctrl-Break handling of its own: Ctrl-C ends it as the
-// system would, after the run's own clean ending.
+// velsor keeps the conventions of OS/2: the panel's seed from the
+// millisecond counter, the error line on standard error with a flat address
+// and the thread, the version screen one row lower, and no Ctrl-Break
+// handling of its own: Ctrl-C ends it as the system ends a program, after
+// the run's own clean ending.
 #include "platform/variant.h"
 
 #include "platform/clock.h"
