@@ -4,6 +4,7 @@
 #include "bbsfiles/board_writer.h"
 #include "platform/product.h"
 #include "support/process.h"
+#include "support/tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,10 @@ TEST(Messages, HelpAndVersionTextsOnStandardOutput) {
     EXPECT_EQ(help.Out.rfind("Usage: " + program + " ROOTNAME [/A]\n", 0), 0u) << help.Out;
     for (const std::string& part : {std::string("/A"), std::string("CONFIG.TG"), std::string("FAREAS.DAT"),
                                     std::string("KAVRO_DRIVE_X"), std::string("NO_COLOR"), std::string("Exit status"),
-                                    std::string("101"), "man " + program + "\n"})
+                                    std::string("101"), ManualNamed(program)})
       EXPECT_NE(help.Out.find(part), std::string::npos) << part;
+    // Windows sends no POSIX signals and has no manual pages.
+    EXPECT_EQ(help.Out.find("SIG") == std::string::npos, RunsWindowsPrograms()) << help.Out;
     EXPECT_EQ(help.Out.find("255") != std::string::npos, program == "kavro") << "Ctrl-C's status is kavro's";
     EXPECT_EQ(ControlBytesIn(help.Out), "");
     EXPECT_EQ(help.Err, "");

@@ -20,7 +20,7 @@ ProcessResult MakeBoard(std::vector<std::string> arguments) { return RunProcess(
 TEST(MakeBoardOptions, HelpAndVersionGoToStandardOutput) {
   ExpectHelpAndVersion("kavro-mkboard", "Usage: kavro-mkboard [OPTION]... DIR",
                        {"--areas N", "--files-per-area M", "1 to 100000", "--seed S", "--lower-case-names 1",
-                        "--one-directory 1", "--force", "Exit status:", "man kavro-mkboard"});
+                        "--one-directory 1", "--force", "Exit status:", ManualNamed("kavro-mkboard")});
 }
 
 TEST(MakeBoardOptions, ADirectoryThatHoldsSomethingIsKeptUnlessForced) {

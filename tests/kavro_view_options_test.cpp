@@ -51,7 +51,7 @@ class ViewerOptions : public ::testing::Test {
 
 TEST_F(ViewerOptions, HelpAndVersionGoToStandardOutput) {
   ExpectHelpAndVersion("kavro-view", "Usage: kavro-view [OPTION]... FILE",
-                       {"--html OUT", "--png OUT", "--color[=WHEN]", "NO_COLOR", "Exit status:", "man kavro-view"});
+                       {"--html OUT", "--png OUT", "--color[=WHEN]", "NO_COLOR", "Exit status:", ManualNamed("kavro-view")});
 }
 
 TEST_F(ViewerOptions, ColourFollowsTheChoiceInPipesAndOnTerminals) {

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kNoPngMessage[] =
-    "kavro-view: --png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
+    "kavro-view: --png is not available: PNG pictures are not in this build of kavro-view";
 
 bool AsksForPng(const std::vector<std::string>& arguments) {
   for (const std::string& word : arguments)

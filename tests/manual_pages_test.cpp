@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,33 @@ TEST(ManualPages, EveryPageFormatsWithoutAWarning) {
     const ProcessResult result = RunProcess(ProcessRun(groff, {"-ww", "-z", "-man", "-Tutf8", page}));
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Err, "");
+  }
+}
+
+// As man shows a page on a UTF-8 terminal and as the Windows ZIP holds it
+// (plain ASCII): where a page set a path's parts in turns of two fonts, the
+// plain text lost the fonts and ran the words together (DataPathFAREAS.DAT),
+// and groff broke file names across lines at a hyphen of its own.
+TEST(ManualPages, RenderedPagesKeepWordsApartAndWordsWhole) {
+  const std::string groff = "/usr/bin/groff";
+  if (access(groff.c_str(), X_OK) != 0) GTEST_SKIP() << "groff is not installed (Debian: apt-get install groff-base)";
+  const std::regex runTogether(R"([a-z][A-Z]{2,})");  // a word's end, then a capitalised name
+  for (const std::string& page : {kBuiltPages + "kavro.1", kBuiltPages + "velsor.1", kSourcePages + "kavro-view.1",
+                                  kSourcePages + "kavro-mkboard.1"}) {
+    for (const char* device : {"-Tutf8", "-Tascii"}) {
+      SCOPED_TRACE(page + " " + device);
+      const ProcessResult result = RunProcess(ProcessRun(groff, {"-t", "-man", device, "-P-cbou", page}));
+      ASSERT_EQ(result.Status, 0) << result.Err;
+      ASSERT_GT(result.Out.size(), 1000u);
+      for (const std::string& line : SplitLines(result.Out)) {
+        std::string words = line;
+        for (size_t at; (at = words.find("\\xNN")) != std::string::npos;) words.erase(at, 4);  // the notation of a byte
+        EXPECT_FALSE(std::regex_search(words, runTogether)) << line;
+        const bool hyphenated = (line.size() >= 2 && line.back() == '-' && std::isalpha(static_cast<unsigned char>(line[line.size() - 2]))) ||
+                                (line.size() >= 3 && line.compare(line.size() - 3, 3, "\u2010") == 0);
+        EXPECT_FALSE(hyphenated) << "a word broken across lines: " << line;
+      }
+    }
   }
 }
 

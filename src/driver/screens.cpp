@@ -161,7 +161,7 @@ std::string UsageText() {
           "  100  read error, or a file shorter than its records\n"
           "  101  write error: disk full, or the file too large\n";
   text += InterruptionText();
-  text += "\nThe whole manual: man " + program + "\n";
+  text += "\nThe whole manual: " + ManualReference(program) + "\n";
   return text;
 }
 

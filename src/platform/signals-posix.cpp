@@ -92,3 +92,12 @@ void InstallBreakFlagHandler() {
   action.sa_flags = 0;  // no SA_RESTART: a waiting read returns and honours the break
   sigaction(SIGINT, &action, nullptr);
 }
+
+std::string_view EndingEventsText(bool withCtrlC) {
+  if (withCtrlC) {
+    return "\nA run ended by a signal (Ctrl-C, SIGTERM, SIGHUP and the like) finishes its\n"
+           "screen, removes its temporary file and ends as killed by that signal.\n";
+  }
+  return "\nA run ended by another signal (SIGTERM, SIGHUP and the like) finishes its\n"
+         "screen, removes its temporary file and ends as killed by that signal.\n";
+}

@@ -94,3 +94,14 @@ void EndWithRecordedSignal() {
 }
 
 void InstallBreakFlagHandler() { SetConsoleCtrlHandler(SetBreakFlag, TRUE); }
+
+std::string_view EndingEventsText(bool withCtrlC) {
+  if (withCtrlC) {
+    return "\nA run ended with Ctrl-C or Ctrl-Break finishes its screen, removes its\n"
+           "temporary file and ends as Windows ends a program on Ctrl-C (status\n"
+           "0xC000013A). Closing its console window, logging off or shutting down\n"
+           "removes the temporary file first.\n";
+  }
+  return "\nClosing the console window of a run, logging off or shutting down removes\n"
+         "its temporary file first.\n";
+}

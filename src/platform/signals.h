@@ -4,6 +4,8 @@
 // signal so that its parent sees it as killed.
 #pragma once
 
+#include <string_view>
+
 /// On the signal, removes the temporary file that CreateText is writing and
 /// then ends the program at once as the signal's default action would (for
 /// a program without a run sequence that honours recorded signals). A
@@ -50,6 +52,12 @@ int RecordedSignal();
 /// standard streams flushed and the signal raised, so that the program ends
 /// as killed by it. Returns when none was recorded.
 void EndWithRecordedSignal();
+
+/// The help text's lines on what ends a run from outside and how it ends
+/// then, as this host sends it: signals on POSIX, console events on
+/// Windows; withCtrlC when Ctrl-C is one of them (velsor), not when the
+/// program's own Ctrl-C handling is told apart (kavro's status 255).
+std::string_view EndingEventsText(bool withCtrlC);
 
 /// Ctrl-C sets BreakPending instead of ending the program (kavro's
 /// Ctrl-Break); the next console output then ends the run.

@@ -19,10 +19,8 @@ void ReportRuntimeError(const IoFailure& failure) {
   WriteStandardOutput(KavroErrorLine(failure.Code, failure.Operation) + "\n");
 }
 
-std::string_view InterruptionText() {
-  return "  255  interrupted with Ctrl-C\n"
-         "\nA run ended by another signal (SIGTERM, SIGHUP and the like) finishes its\n"
-         "screen, removes its temporary file and ends as killed by that signal.\n";
+std::string InterruptionText() {
+  return "  255  interrupted with Ctrl-C\n" + std::string(EndingEventsText(false));
 }
 
 void InstallBreakHandler() { InstallBreakFlagHandler(); }

@@ -22,9 +22,8 @@ void ReportRuntimeError(const IoFailure& failure) {
   std::fprintf(stderr, "%s\n", VelsorErrorLine(failure.Code, failure.Operation).c_str());
 }
 
-std::string_view InterruptionText() {
-  return "\nA run ended by a signal (Ctrl-C, SIGTERM, SIGHUP and the like) finishes its\n"
-         "screen, removes its temporary file and ends as killed by that signal.\n";
+std::string InterruptionText() {
+  return std::string(EndingEventsText(true));
 }
 
 void InstallBreakHandler() { InstallEndingSignalHandler(SIGINT); }

@@ -5,6 +5,7 @@
 
 #include "platform/fatal.h"
 
+#include <string>
 #include <string_view>
 
 /// The program's name for messages.
@@ -15,7 +16,7 @@ void WriteVersionLeadIn();
 void ReportRuntimeError(const IoFailure& failure);
 /// The end of the usage text's exit statuses: what Ctrl-C and the other
 /// signals do to this program.
-std::string_view InterruptionText();
+std::string InterruptionText();
 /// Installs what Ctrl-C does: kavro's Ctrl-Break handler, or velsor's
 /// ending as for SIGTERM (the run ends, then the program as killed by it).
 void InstallBreakHandler();

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+/// How a program's help text names its whole manual: the manual page, or
+/// for the Windows programs the text manual beside them in the ZIP.
+inline std::string ManualNamed(const std::string& program) {
+  return RunsWindowsPrograms() ? program + ".txt, beside the program\n" : "man " + program + "\n";
+}
+
 /// Checks that the tool's --help begins with the usage line and holds each
 /// part, that its --version text is the name, version and licence lines,
 /// and that both go to standard output with status 0.

@@ -42,8 +42,7 @@ constexpr const char kUsage[] =
     "  0  the board was written\n"
     "  1  a file or directory could not be written\n"
     "  2  a bad command line, or a DIR that is not empty without --force\n"
-    "\n"
-    "Full documentation: man kavro-mkboard\n";
+;
 
 /// What the command line asks for.
 struct MakeRequest {
@@ -178,6 +177,7 @@ int main(int argc, char** argv) {
   }
   if (request.Help) {
     std::fputs(kUsage, stdout);
+    std::fputs(("\nFull documentation: " + ManualReference("kavro-mkboard") + "\n").c_str(), stdout);
     return kStatusDone;
   }
   if (request.Version) {

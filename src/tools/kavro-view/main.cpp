@@ -46,8 +46,7 @@ constexpr const char kUsage[] =
     "  0  the page was shown and every output written\n"
     "  1  FILE could not be read or is too large, or an output could not be written\n"
     "  2  a bad command line\n"
-    "\n"
-    "Full documentation: man kavro-view\n";
+;
 
 /// Whether the page on standard output is drawn in colour.
 enum class ColourChoice { Auto, Always, Never };
@@ -94,7 +93,7 @@ std::string ParseCommandLine(int argc, char** argv, ViewRequest& request) {
     } else if (word.Name == "--html" || word.Name == "--png") {
       std::optional<std::string>& target = word.Name == "--html" ? request.HtmlPath : request.PngPath;
       if (word.Name == "--png" && !PngPicturesBuilt())
-        return "--png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
+        return "--png is not available: PNG pictures are not in this build of kavro-view";
       if (target.has_value()) return std::string(word.Name) + " given twice";
       const std::optional<std::string_view> value = scanner.ValueOf(word);
       if (!value || value->empty()) return std::string(word.Name) + " needs a file name";
@@ -154,7 +153,8 @@ int main(int argc, char** argv) {
   }
   if (request.Help) {
     std::fputs(kUsage, stdout);
-    if (!PngPicturesBuilt()) std::fputs("\nThis kavro-view is built without libansilove: --png is not available.\n", stdout);
+    if (!PngPicturesBuilt()) std::fputs("\nPNG pictures are not in this build of kavro-view: --png is not available.\n", stdout);
+    std::fputs(("\nFull documentation: " + ManualReference("kavro-view") + "\n").c_str(), stdout);
     return kStatusDone;
   }
   if (request.Version) {

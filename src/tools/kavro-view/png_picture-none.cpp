@@ -3,7 +3,7 @@
 
 std::string RenderPngPicture(std::string_view, std::string& png) {
   png.clear();
-  return "this kavro-view was built without libansilove";
+  return "PNG pictures are not in this build of kavro-view";
 }
 
 bool PngPicturesBuilt() { return false; }
