@@ -1,11 +1,15 @@
 // The Linux and the Windows programs on one sample board: the same bulletin,
-// byte for byte. Runs only beside a Windows build (KAVRO_WINDOWS_BUILD).
+// byte for byte; and the nightly task of the Windows guide. Runs only beside
+// a Windows build (KAVRO_WINDOWS_BUILD).
 #include "support/process.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,56 @@ TEST(WindowsRun, SameBulletinBytesFromTheLinuxAndTheWindowsPrograms) {
     const auto withoutTime = [](const std::string& text) { return text.substr(0, text.find(" Elapsed Time")); };
     EXPECT_EQ(withoutTime(windowsRun.Out), withoutTime(linuxRun.Out));
   }
+}
+
+// The nightly task of the Windows guide, as Task Scheduler runs it: Wine can
+// neither create nor run scheduled tasks, so the task's /TR command runs
+// through Wine's cmd, word by word as the task hands it over, with C:\BBS
+// and C:\kavro\ moved to a sample board and this build. cmd's status is
+// what the task shows as its Last Run Result.
+TEST(WindowsRun, TheNightlyTasksCommandWritesTheBulletinAndEndsWithTheRunsStatus) {
+  if (!RunsWindowsPrograms()) GTEST_SKIP() << "needs a Windows build to run (KAVRO_WINDOWS_BUILD)";
+  const std::string guide = ReadWholeFile(std::string(KAVRO_SOURCE_DIR) + "/packaging/windows/README.txt");
+  const std::string task = "/TR \"cmd ";
+  const size_t start = guide.find(task);
+  ASSERT_NE(start, std::string::npos) << "the guide shows no task command";
+  std::string command = guide.substr(start + 5, guide.find('"', start + 5) - (start + 5));
+
+  TemporaryDirectory directory;
+  const std::string board = directory.Path + "/board";
+  ASSERT_EQ(RunProcess(ProcessRun(BuiltProgram("kavro-mkboard"), {board})).Status, 0);
+  // The board's main directory, C:\BBS, holds CONFIG.TG and EXCLUDE.KVR.
+  for (const char* name : {"CONFIG.TG", "EXCLUDE.KVR"})
+    if (fs::exists(board + "/" + name)) fs::rename(board + "/" + name, board + "/BBS/" + name);
+  const std::string windowsBuild = std::getenv("KAVRO_WINDOWS_BUILD");
+  const auto replace = [&command](const std::string& what, const std::string& with) {
+    const size_t at = command.find(what);
+    ASSERT_NE(at, std::string::npos) << what << " is not in " << command;
+    command.replace(at, what.size(), with);
+  };
+  replace("C:\\kavro\\", ProgramSidePath(windowsBuild) + "\\");
+  replace("C:\\BBS", ProgramSidePath(board + "/BBS"));
+  std::vector<std::string> words;
+  std::istringstream split(command);
+  for (std::string word; split >> word;) words.push_back(word);
+  ASSERT_EQ(words.front(), "cmd");
+  ProcessRun run(windowsBuild + "/wine-run", words);
+  // The board's stored paths name C:\BBS: its drive C: is the board here.
+  run.Environment = {{"KAVRO_DRIVE_C", ProgramSidePath(board)}};
+  const std::string log = board + "/BBS/kavro.log";
+
+  const ProcessResult night = RunProcess(run);
+  EXPECT_EQ(night.Status, 0) << night.Out << night.Err;
+  EXPECT_TRUE(fs::exists(board + "/BBS/TEXT/TOPDL.ANS"));
+  EXPECT_NE(ReadWholeFile(log).find("TOPDL.ANS... done."), std::string::npos) << ReadWholeFile(log);
+
+  // A failed night: its status, 2 for the missing CONFIG.TG, is the task's
+  // result, and the log says what failed.
+  fs::remove(board + "/BBS/CONFIG.TG");
+  const ProcessResult failed = RunProcess(run);
+  EXPECT_EQ(failed.Status, 2) << failed.Out << failed.Err;
+  EXPECT_NE(ReadWholeFile(log).find("Runtime error 002"), std::string::npos) << ReadWholeFile(log);
+  EXPECT_NE(ReadWholeFile(log).find("CONFIG.TG"), std::string::npos);
 }
 
 }  // namespace
