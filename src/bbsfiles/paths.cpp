@@ -9,7 +9,7 @@
 
 namespace {
 
-/// A stored field as a path starts with it: its name and its characters.
+// A stored field as a path starts with it: its name and its characters.
 struct StoredPart {
   std::string_view Field;
   std::string_view Text;
@@ -28,10 +28,10 @@ std::string FieldsAt(std::initializer_list<StoredPart> parts, size_t at, size_t 
   return fields.empty() ? std::string((parts.end() - 1)->Field) : fields;
 }
 
-// The path of the parts that a fault ends the run with: the first line the
-// usual runtime error 3 at the operation that would have opened it, the
-// plain words naming the stored field, the file that stores it and what is
-// wrong; the path itself is shown as the board stores it.
+// Ends the run when the checked text (the path, or the stored field that
+// starts it) holds a fault: path not found, at the operation that would
+// have opened the path, in plain words that name the stored field, the
+// file that stores it and what is wrong; the path is shown as stored.
 void RefuseFault(std::string_view path, std::string_view checked, std::initializer_list<StoredPart> parts,
                  const char* storedIn, IoOperation operation) {
   const std::optional<PathFault> fault = FindPathFault(checked, HostPathRules());
