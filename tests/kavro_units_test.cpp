@@ -1,5 +1,5 @@
-// The shipped systemd units, played on a fresh sample board as systemd runs
-// them: their commands word by word with the variables of the example
+// The shipped systemd units and the README's cron line, played on a fresh
+// sample board as systemd and cron run them: their commands word by word with the variables of the example
 // board file, in the directory and with the drive variables they give, and
 // the path unit's trigger as a test of its flag file. systemd-analyze checks
 // their syntax in CI (scripts/verify-units); this checks that what they
@@ -162,6 +162,42 @@ TEST_F(ShippedUnits, TheEventsFlagStartsOneRunOfTheBoardsServiceAndNoFlagNone) {
   EXPECT_GE(written, 0) << "no bulletin";
   EXPECT_FALSE(trigger()) << "a second run without a new flag";
   EXPECT_EQ(ModificationTime(Bulletin), written);
+}
+
+// The README's cron line as cron runs it (through /bin/sh), with logger
+// standing in for the system log: the screen, then the run's status.
+TEST_F(ShippedUnits, TheCronLineLogsTheScreenAndTheStatus) {
+  std::string command;
+  for (const std::string& line : SplitLines(ReadWholeFile(std::string(KAVRO_SOURCE_DIR) + "/README.md")))
+    if (line.find("30 4 * * *") != std::string::npos && line.find("logger -t kavro") != std::string::npos)
+      command = line.substr(line.find('*', line.find("* * *") + 4) + 1);
+  ASSERT_FALSE(command.empty()) << "the README shows no cron line that logs";
+  const auto replace = [&command](const std::string& what, const std::string& with) {
+    for (size_t at; (at = command.find(what)) != std::string::npos;) command.replace(at, what.size(), with);
+  };
+  replace("/usr/bin/kavro", BuiltProgram("kavro"));
+  replace(kBoardRoot, Root);
+  // logger -t kavro, writing what it gets to a file.
+  const std::string bin = Directory.Path + "/bin", log = Directory.Path + "/log";
+  fs::create_directory(bin);
+  WriteWholeFile(bin + "/logger", "#!/bin/sh\n[ \"$*\" = \"-t kavro\" ] || exit 64\ncat > '" + log + "'\n");
+  fs::permissions(bin + "/logger", fs::perms::owner_all);
+  ProcessRun cron("/bin/sh", {"-c", command});
+  cron.Environment = {{"PATH", bin + ":/usr/bin:/bin"}};
+
+  ASSERT_EQ(RunProcess(cron).Status, 0);
+  std::vector<std::string> lines = SplitLines(ReadWholeFile(log));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "status 0");
+  EXPECT_NE(ReadWholeFile(log).find("TOPDL.ANS... done."), std::string::npos) << ReadWholeFile(log);
+  EXPECT_TRUE(fs::exists(Bulletin));
+
+  fs::remove(Root + "/BBS/CONFIG.TG");
+  ASSERT_EQ(RunProcess(cron).Status, 0);
+  lines = SplitLines(ReadWholeFile(log));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "status 2");
+  EXPECT_NE(ReadWholeFile(log).find("CONFIG.TG"), std::string::npos) << "the error line in words";
 }
 
 }  // namespace
