@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   std::string().swap(bytes);
 
   // An output written to standard output takes the place of the page text.
-  if (request.HtmlPath != kStandardOutputName && request.PngPath != kStandardOutputName) {
+  if (!(request.HtmlPath && IsStandardOutput(*request.HtmlPath)) && !(request.PngPath && IsStandardOutput(*request.PngPath))) {
     const std::string text = PageTerminalText(page, ColourWanted(request.Colour));
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
