@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -50,8 +49,9 @@ TEST(ManualPages, RenderedPagesKeepWordsApartAndWordsWhole) {
         std::string words = line;
         for (size_t at; (at = words.find("\\xNN")) != std::string::npos;) words.erase(at, 4);  // the notation of a byte
         EXPECT_FALSE(std::regex_search(words, runTogether)) << line;
-        const bool hyphenated = (line.size() >= 2 && line.back() == '-' && std::isalpha(static_cast<unsigned char>(line[line.size() - 2]))) ||
-                                (line.size() >= 3 && line.compare(line.size() - 3, 3, "\u2010") == 0);
+        // On a UTF-8 terminal groff's own hyphen is U+2010, apart from the
+        // minus sign of a name such as .kavro\- (an ASCII one).
+        const bool hyphenated = line.size() >= 3 && line.compare(line.size() - 3, 3, "\u2010") == 0;
         EXPECT_FALSE(hyphenated) << "a word broken across lines: " << line;
       }
     }
