@@ -2,8 +2,10 @@
 #pragma once
 
 #include "bbsfiles/records.h"
+#include "platform/dos_path.h"
 
 #include <string>
+#include <string_view>
 
 /// The configuration file, looked up in the current directory.
 inline constexpr const char kConfigFileName[] = "CONFIG.TG";
@@ -20,3 +22,9 @@ std::string FileListPath(const FileAreaRecord& area);
 void FileListPath(const FileAreaRecord& area, std::string& path);
 /// AreaDirPath + AreaFileName + ".FAD".
 std::string DescriptionFilePath(const FileAreaRecord& area);
+
+/// True when DOS (and, with consoleDevices, Windows) opens a device for the
+/// name instead of a file: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9,
+/// CLOCK$ (and CONIN$, CONOUT$), matched on the part before the first dot,
+/// in any case, with trailing blanks and dots ignored.
+bool IsDosDeviceName(std::string_view name, bool consoleDevices = kHostConsoleDeviceNames);

@@ -38,4 +38,36 @@ TEST(PathsTest, PlainConcatenation) {
   }
 }
 
+TEST(PathsTest, DosDeviceNames) {
+  struct Case {
+    const char* Name;
+    bool OnDos;      // a device without the console names
+    bool OnWindows;  // with them
+  };
+  const Case cases[] = {
+      {"CON", true, true},        // the console
+      {"con", true, true},        // any case
+      {"Nul.ANS", true, true},    // the part before the first dot
+      {"PRN.A.B", true, true},    // the first dot, not the last
+      {"aux..", true, true},      // trailing dots
+      {"LPT1  ", true, true},     // trailing blanks
+      {"COM9", true, true},       // COM1 to COM9
+      {"CLOCK$", true, true},     // DOS's clock, refused on every host
+      {"CONIN$", false, true},    // Windows' console input
+      {"conout$.txt", false, true},
+      {"COM0", false, false},     // no such port
+      {"LPT10", false, false},    // one digit only
+      {"CONSOLE", false, false},  // a longer name
+      {"CO", false, false},       // a shorter one
+      {" CON", false, false},     // a leading blank counts
+      {".CON", false, false},     // nothing before the dot
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(IsDosDeviceName(c.Name, false), c.OnDos);
+    EXPECT_EQ(IsDosDeviceName(c.Name, true), c.OnWindows);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/warnings.h"
 
 #include <cstdio>
 
@@ -62,6 +64,19 @@ std::string TableRow(int number, const TopEntry& entry) {
   return row;
 }
 
+std::string BulletinPath(std::string_view rootName) {
+  std::string path = Config.TextPath;
+  path += rootName;
+  path += ".ANS";
+  return path;
+}
+
+std::string NewBulletinWarning(const TextFile& file, bool created) {
+  return std::string(created ? "created " : "a run would create ") + ShownStoredPath(file.StoredPath, file.HostPath) +
+         (created ? ", a bulletin that was not there before" : ", a bulletin that is not there yet") +
+         ": if the BBS shows another one, check the ROOTNAME";
+}
+
 void WriteBulletin() {
   const std::string rootName = Parameter(1);
   MoveCursor(2, kProgressRow);
@@ -73,7 +88,7 @@ void WriteBulletin() {
   SetForeground(kPlainColour);
   WriteText("...");
 
-  const std::string path = Config.TextPath + rootName + ".ANS";
+  const std::string path = BulletinPath(rootName);
   const bool plainHeader = IsPlainHeaderSwitch(Parameter(2));
   TextFile file;
   CreateText(file, path);
@@ -87,6 +102,7 @@ void WriteBulletin() {
     EndFileLine(file);
   }
   CloseText(file);
+  if (!file.NewVersion.NameTaken) Warn(NewBulletinWarning(file, true));
 
   WriteText(" done.");
   EndLine();

@@ -3,6 +3,7 @@
 #include "bbsfiles/config.h"
 #include "bbsfiles/exclusion.h"
 #include "bulletin/bulletin.h"
+#include "driver/root_name.h"
 #include "driver/screens.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
@@ -54,6 +55,9 @@ void RunSequence() {
       break;
   }
   ShowBanner();
+  const std::string rootName = Parameter(1);
+  WarnAboutRootName(rootName);
+  RefuseDeviceName(rootName);
   LoadExclusionList();
   LoadConfig();
   ClearTopTable();

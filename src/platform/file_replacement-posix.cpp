@@ -273,6 +273,7 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
       if (fd >= 0) {
         file.Descriptor = fd;
         file.Direct = true;
+        file.NameTaken = true;
         return {};
       }
       if (errno != 0) return {ReplacementStep::Start, errno};
@@ -284,6 +285,7 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   bool keep = false;
   struct stat seen {};
   if (lstat(file.TargetPath.c_str(), &seen) == 0) {
+    file.NameTaken = true;
     if (S_ISDIR(seen.st_mode)) return {ReplacementStep::Start, EISDIR};
     keep = S_ISREG(seen.st_mode) && ReadOldAttributes(file.TargetPath, seen, old);
   } else if (errno != ENOENT) {

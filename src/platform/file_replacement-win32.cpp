@@ -159,11 +159,13 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
     if (direct != INVALID_HANDLE_VALUE) {
       file.Descriptor = DescriptorOf(direct);
       file.Direct = true;
+      file.NameTaken = true;
       return {};
     }
   }
 
   const DWORD attributes = GetFileAttributesW(ApiPath(file.TargetPath).c_str());
+  file.NameTaken = attributes != INVALID_FILE_ATTRIBUTES;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return {ReplacementStep::Start, ERROR_ACCESS_DENIED};
 

@@ -35,6 +35,7 @@ struct FileReplacement {
   std::string TargetPath;     // the name the finished file takes
   std::string TemporaryPath;  // where it is written until then; empty when written directly
   bool Direct = false;        // written straight into an existing device or FIFO
+  bool NameTaken = false;     // something had the target's name when the replacement started
   std::string NotKept;        // the old file's attributes that the new one lacks ("owner and group"), or empty
   int NotKeptError = 0;       // the system's reason for the first of them
 
