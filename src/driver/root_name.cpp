@@ -25,6 +25,12 @@ bool IsDosBaseName(std::string_view name) {
          });
 }
 
+// The part of the name that the host opens: after the last separator.
+std::string_view OpenedName(std::string_view rootName) {
+  const size_t separator = rootName.find_last_of("\\/:");
+  return separator == std::string_view::npos ? rootName : rootName.substr(separator + 1);
+}
+
 // The name as messages quote it, made safe to print.
 std::string Quoted(std::string_view rootName) { return "\"" + ShownHostPath(rootName) + "\""; }
 
@@ -33,7 +39,8 @@ std::string Quoted(std::string_view rootName) { return "\"" + ShownHostPath(root
 void WarnAboutRootName(std::string_view rootName) {
   const std::string named = "the ROOTNAME " + Quoted(rootName);
   const std::string program(ProgramName());
-  if (rootName.empty()) return;
+  // A device name is refused instead (RefuseDeviceName).
+  if (rootName.empty() || IsDosDeviceName(OpenedName(rootName))) return;
   if (rootName.front() == '-')
     Warn(named + " begins with \"-\": it was taken as the bulletin's name, not as an option (" + program +
          " --help lists them)");
@@ -47,9 +54,7 @@ void WarnAboutRootName(std::string_view rootName) {
 }
 
 void RefuseDeviceName(std::string_view rootName) {
-  // The part after the last separator is the name that the host opens.
-  const size_t separator = rootName.find_last_of("\\/:");
-  const std::string_view name = separator == std::string_view::npos ? rootName : rootName.substr(separator + 1);
+  const std::string_view name = OpenedName(rootName);
   if (!IsDosDeviceName(name)) return;
   IoFailure failure;
   failure.Code = kAccessDenied;

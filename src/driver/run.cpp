@@ -3,6 +3,7 @@
 #include "bbsfiles/config.h"
 #include "bbsfiles/exclusion.h"
 #include "bulletin/bulletin.h"
+#include "driver/check.h"
 #include "driver/root_name.h"
 #include "driver/screens.h"
 #include "platform/clock.h"
@@ -51,6 +52,9 @@ void RunSequence() {
     case FirstParameterAction::VersionLine:
       WriteStandardOutput(VersionText(ProgramName()));
       return;
+    case FirstParameterAction::Check:
+      RunCheck(Parameter(2));
+      return;
     case FirstParameterAction::Run:
       break;
   }
@@ -89,11 +93,16 @@ FirstParameterAction ClassifyFirstParameter(const char* parameter) {
       {"", FirstParameterAction::Help},         {"/?", FirstParameterAction::Help},
       {"-?", FirstParameterAction::Help},       {"/v", FirstParameterAction::Version},
       {"/V", FirstParameterAction::Version},    {"--help", FirstParameterAction::Usage},
-      {"--version", FirstParameterAction::VersionLine},
+      {"--version", FirstParameterAction::VersionLine}, {"--check", FirstParameterAction::Check},
   };
   for (const auto& entry : kSwitches)
     if (std::strcmp(parameter, entry.Text) == 0) return entry.Action;
   return FirstParameterAction::Run;
+}
+
+bool AsksForCheck(int argc, const char* const* argv) {
+  SetCommandLine(argc, argv);
+  return ClassifyFirstParameter(Parameter(1).c_str()) == FirstParameterAction::Check;
 }
 
 int RunProgram(int argc, const char* const* argv) {
