@@ -206,13 +206,93 @@ TEST(CheckRun, AReadOnlyTextDirectoryIsTheRunsAccessDenied) {
     SCOPED_TRACE(arguments.size());
     const ProcessResult check = runAs(arguments);
     EXPECT_EQ(check.Status, run.Status);
-    const std::string name = arguments.size() == 2 ? "TOPDL" : "KAVRO";
-    EXPECT_EQ(check.Out, "error 5: cannot create \"TEXT\\" + name + ".ANS\" (TEXT/" + name +
-                             ".ANS): Permission denied\n" + kHealthyRows + "kavro --check: a run would end with status 5\n");
+    // The run's own line in plain words; without a ROOTNAME, for the name
+    // that the check gives the temporary file.
+    std::string told = run.Err.substr(run.Err.find("kavro: cannot create ") + 7);
+    told = told.substr(0, told.find('\n') + 1);
+    for (size_t at; arguments.size() == 1 && (at = told.find("TOPDL")) != std::string::npos;) told.replace(at, 5, "KAVRO");
+    EXPECT_EQ(check.Out, "error 5: " + told + kHealthyRows + "kavro --check: a run would end with status 5\n");
     EXPECT_EQ(check.Err, "");
   }
   EXPECT_EQ(Snapshot(directory.Path), before);
   chmod((directory.Path + "/TEXT").c_str(), 0755);
+}
+
+// Reads the JSON file named first with Python's own reader and prints what
+// it holds, one line each: the bulletin's name, "written", one line per row
+// (its members joined by "|"), one per problem. With "view", the document
+// is kavro-view's, without areas and problems.
+constexpr char kReadBack[] = R"(
+import json, sys
+document = json.load(open(sys.argv[1], encoding="utf-8"))
+view = sys.argv[2:] == ["view"]
+assert list(document) == ["bulletin", "written", "rows"] + ([] if view else ["problems"]), list(document)
+print(document["bulletin"])
+print(document["written"])
+for row in document["rows"]:
+    assert list(row) == ["rank", "file", "downloads", "description"] + ([] if view else ["area"]), list(row)
+    print("|".join(str(row[key]) for key in row))
+for problem in document.get("problems", []):
+    print("problem: " + problem)
+)";
+
+// What Python reads in a program's JSON output.
+std::vector<std::string> ReadBack(const std::string& json, bool view = false) {
+  TemporaryDirectory here;
+  WriteWholeFile(here.Path + "/in.json", json);
+  ProcessRun run("/usr/bin/python3", {"-c", kReadBack, here.Path + "/in.json"});
+  if (view) run.Arguments.push_back("view");
+  const ProcessResult read = RunProcess(run);
+  EXPECT_EQ(read.Status, 0) << read.Err << json;
+  return SplitLines(read.Out);
+}
+
+TEST(CheckRun, AsJsonTheRowsOfTheViewersDocumentWithAreasAndProblems) {
+  Board board = HealthyBoard();
+  board.Areas[1].AreaName = "Spi\x94le";  // code page 437: "Spiöle"
+  TemporaryDirectory directory;
+  WriteBoard(board, directory.Path);
+  const std::map<std::string, std::string> before = Snapshot(directory.Path);
+  const ProcessResult check = RunProcess(ProcessRun("kavro", {"--check", "--json", "TOPDL"}, directory.Path));
+  EXPECT_EQ(check.Status, 0) << check.Out << check.Err;
+  EXPECT_EQ(check.Err, "");
+  EXPECT_EQ(Snapshot(directory.Path), before);
+  const std::vector<std::string> checked = ReadBack(check.Out);
+  ASSERT_EQ(checked.size(), 13u) << check.Out;
+  EXPECT_EQ(checked[0], "TOPDL.ANS");
+  EXPECT_EQ(checked[1], "None") << "nothing was written";
+  EXPECT_EQ(checked[2], "1|DOOM.ZIP|650|Shooter|Spi\u00F6le");
+  EXPECT_EQ(checked[3], "2|UTIL6.ZIP|600|Bright tool|Utilities") << "colour codes left out, blanks trimmed";
+  EXPECT_EQ(checked[12].rfind("problem: warning: a run would create \"TEXT\\TOPDL.ANS\"", 0), 0u) << checked[12];
+
+  // The rows are those that kavro-view reads in the bulletin a run writes.
+  ASSERT_EQ(RunProcess(ProcessRun("kavro", {"TOPDL"}, directory.Path)).Status, 0);
+  const ProcessResult view = RunProcess(ProcessRun("kavro-view", {"TEXT/TOPDL.ANS", "--json", "-"}, directory.Path));
+  ASSERT_EQ(view.Status, 0) << view.Err;
+  const std::vector<std::string> viewed = ReadBack(view.Out, true);
+  ASSERT_EQ(viewed.size(), 12u) << view.Out;
+  for (size_t row = 2; row < 12; ++row)
+    EXPECT_EQ(checked[row].substr(0, checked[row].rfind('|')), viewed[row]);
+}
+
+TEST(CheckRun, AsJsonTheProblemsAreTheLinesOfTheReport) {
+  Board board = HealthyBoard();
+  board.Areas[1].WriteList = false;
+  board.Areas[2].AreaDirPath = "Q:\\TEXT\\";
+  board.ExclusionBytes = BytesOf("NOSUCH\r\n");
+  TemporaryDirectory directory;
+  WriteBoard(board, directory.Path);
+  const ProcessResult text = RunProcess(ProcessRun("kavro", {"--check", "TOPDL"}, directory.Path));
+  // The switch after the ROOTNAME as well as before it.
+  const ProcessResult json = RunProcess(ProcessRun("kavro", {"--check", "TOPDL", "--json"}, directory.Path));
+  EXPECT_EQ(json.Status, 2);
+  EXPECT_EQ(json.Status, text.Status);
+  std::vector<std::string> problems;
+  for (const std::string& line : ReadBack(json.Out))
+    if (line.rfind("problem: ", 0) == 0) problems.push_back(line.substr(9));
+  const std::vector<std::string> lines = SplitLines(text.Out);
+  ASSERT_EQ(problems.size(), 4u) << json.Out;
+  EXPECT_EQ(problems, std::vector<std::string>(lines.begin(), lines.begin() + 4));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "bbsfiles/config.h"
 #include "bbsfiles/exclusion.h"
 #include "bulletin/bulletin.h"
+#include "bulletin/top_ten_json.h"
 #include "driver/root_name.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -26,10 +27,11 @@ constexpr int kFileNameWidth = 12;
 constexpr unsigned char kFirstContinuationByte = 0x80;
 constexpr unsigned char kLastContinuationByte = 0xBF;
 
-// A stored text as plain text: its colour codes left out, trailing blanks
-// trimmed, each character as the screen shows it.
+// A stored text as plain text, as the bulletin would have it read back:
+// control bytes blanked, colour codes left out, trailing blanks trimmed,
+// each character as the screen shows it.
 std::string PlainStoredText(std::string_view text) {
-  std::string plain = WithoutColourCodes(text);
+  std::string plain = WithoutColourCodes(BlankControlBytes(text));
   while (!plain.empty() && plain.back() == ' ') plain.pop_back();
   return ShownStoredText(plain);
 }
@@ -63,9 +65,18 @@ int CheckStatus() {
   return failures.empty() ? 0 : failures.front().Code;
 }
 
+// A line for each failure and each warning, in the order they came.
+std::vector<std::string> ProblemLines() {
+  std::vector<std::string> lines;
+  for (const IoFailure& failure : CollectedFailures())
+    lines.push_back("error " + std::to_string(failure.Code) + ": " + PlainErrorText(failure));
+  for (const std::string& warning : Warnings()) lines.push_back("warning: " + ShownHostPath(warning));
+  return lines;
+}
+
 }  // namespace
 
-void RunCheck(std::string_view rootName) {
+void RunCheck(std::string_view rootName, CheckReportForm form) {
   CollectFailures(true);
   bool usableName = !rootName.empty();
   if (usableName) {
@@ -80,7 +91,7 @@ void RunCheck(std::string_view rootName) {
     GoOnPastFailure([&] { CheckBulletinPlace(usableName ? rootName : kPlaceholderName, usableName); });
   }
   CloseQuietly(AreaTable);
-  WriteStandardOutput(CheckReport());
+  WriteStandardOutput(form == CheckReportForm::Json ? CheckJson(rootName) : CheckReport());
   // The warnings are in the report; standard error has none of them.
   ClearWarnings();
   if (const int status = CheckStatus(); status != 0) EndProgram(status);
@@ -88,9 +99,7 @@ void RunCheck(std::string_view rootName) {
 
 std::string CheckReport() {
   std::string report;
-  for (const IoFailure& failure : CollectedFailures())
-    report += "error " + std::to_string(failure.Code) + ": " + PlainErrorText(failure) + "\n";
-  for (const std::string& warning : Warnings()) report += "warning: " + ShownHostPath(warning) + "\n";
+  for (const std::string& line : ProblemLines()) report += line + "\n";
 
   size_t areaWidth = 0;
   std::vector<std::string> areas;
@@ -118,4 +127,17 @@ std::string CheckReport() {
   report += status == 0 ? "a run would succeed" : "a run would end with status " + std::to_string(status);
   report += "\n";
   return report;
+}
+
+std::string CheckJson(std::string_view rootName) {
+  TopTenJsonDocument document;
+  if (!rootName.empty()) document.Bulletin = std::string(rootName) + ".ANS";
+  for (int slot = 1; slot <= kTopSlots; ++slot) {
+    const TopEntry& entry = TopTable[slot - 1];
+    if (IsEmptyEntry(entry)) continue;
+    document.Rows.push_back({slot, PlainStoredText(FileName(entry.Record)), Downloads(entry.Record),
+                             PlainStoredText(entry.Description), PlainStoredText(entry.AreaName)});
+  }
+  document.Problems = ProblemLines();
+  return TopTenJson(document);
 }

@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr char kJsonSwitch[] = "--json";
+
 // Every global record starts all zero, as at program start.
 void ClearRunState() {
   Config = ConfigRecord{};
@@ -52,9 +54,13 @@ void RunSequence() {
     case FirstParameterAction::VersionLine:
       WriteStandardOutput(VersionText(ProgramName()));
       return;
-    case FirstParameterAction::Check:
-      RunCheck(Parameter(2));
+    case FirstParameterAction::Check: {
+      // "--json" before the ROOTNAME or after it.
+      const bool jsonFirst = Parameter(2) == kJsonSwitch;
+      const bool json = jsonFirst || Parameter(3) == kJsonSwitch;
+      RunCheck(Parameter(jsonFirst ? 3 : 2), json ? CheckReportForm::Json : CheckReportForm::Text);
       return;
+    }
     case FirstParameterAction::Run:
       break;
   }
