@@ -1,8 +1,10 @@
 // Where the board's files are: plain concatenation of the stored fields.
+// A path that must never be opened (see FindPathFault: a NUL byte, a
+// network or device path and, on Windows, a device name or a stream) ends
+// the run with status 3, path not found, before anything is opened.
 #pragma once
 
 #include "bbsfiles/records.h"
-#include "platform/dos_path.h"
 
 #include <string>
 #include <string_view>
@@ -14,17 +16,18 @@ inline constexpr const char kAreaTableFileName[] = "FAREAS.DAT";
 inline constexpr const char kFileListExtension[] = ".FA";
 inline constexpr const char kDescriptionFileExtension[] = ".FAD";
 
-/// DataPath + "FAREAS.DAT".
+/// DataPath + "FAREAS.DAT"; a DataPath that must not be opened ends the run.
 std::string AreaTablePath(const ConfigRecord& config);
-/// AreaDirPath + AreaFileName + ".FA".
+/// AreaDirPath + AreaFileName + ".FA"; fields that must not be opened end
+/// the run.
 std::string FileListPath(const FileAreaRecord& area);
 /// The same into a string kept from one area to the next.
 void FileListPath(const FileAreaRecord& area, std::string& path);
-/// AreaDirPath + AreaFileName + ".FAD".
+/// AreaDirPath + AreaFileName + ".FAD"; checked as FileListPath.
 std::string DescriptionFilePath(const FileAreaRecord& area);
-
-/// True when DOS (and, with consoleDevices, Windows) opens a device for the
-/// name instead of a file: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9,
-/// CLOCK$ (and CONIN$, CONOUT$), matched on the part before the first dot,
-/// in any case, with trailing blanks and dots ignored.
-bool IsDosDeviceName(std::string_view name, bool consoleDevices = kHostConsoleDeviceNames);
+/// Whether the area's paths may be opened: what may be handed on to work
+/// ahead of the scan, which itself ends the run at the area.
+bool AreaPathsMayBeOpened(const FileAreaRecord& area);
+/// Ends the run when the TextPath must not be opened, for the bulletin
+/// whose path starts with it.
+void CheckTextPath(const ConfigRecord& config, std::string_view bulletinPath);

@@ -1,5 +1,6 @@
 #include "bulletin/bulletin.h"
 
+#include "bbsfiles/paths.h"
 #include "bulletin/header.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -71,6 +72,11 @@ std::string BulletinPath(std::string_view rootName) {
   return path;
 }
 
+void CreateBulletinFile(TextFile& file, std::string_view path) {
+  CheckTextPath(Config, path);
+  CreateText(file, path);
+}
+
 std::string NewBulletinWarning(const TextFile& file, bool created) {
   return std::string(created ? "created " : "a run would create ") + ShownStoredPath(file.StoredPath, file.HostPath) +
          (created ? ", a bulletin that was not there before" : ", a bulletin that is not there yet") +
@@ -91,7 +97,7 @@ void WriteBulletin() {
   const std::string path = BulletinPath(rootName);
   const bool plainHeader = IsPlainHeaderSwitch(Parameter(2));
   TextFile file;
-  CreateText(file, path);
+  CreateBulletinFile(file, path);
   WriteFileText(file, "~SC");
   EndFileLine(file);
   WriteHeader(file, plainHeader);

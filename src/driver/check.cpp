@@ -54,7 +54,7 @@ std::string PaddedTo(std::string text, size_t width) {
 // removes it at once; a name that nothing has yet is told, as a run would.
 void CheckBulletinPlace(std::string_view rootName, bool tellNew) {
   TextFile file;
-  CreateText(file, BulletinPath(rootName));
+  CreateBulletinFile(file, BulletinPath(rootName));
   const bool isNew = !file.NewVersion.NameTaken;
   AbandonReplacement(file.NewVersion);
   if (tellNew && isNew) Warn(NewBulletinWarning(file, false));

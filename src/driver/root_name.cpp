@@ -1,9 +1,9 @@
 #include "driver/root_name.h"
 
-#include "bbsfiles/paths.h"
 #include "bulletin/bulletin.h"
 #include "platform/fatal.h"
 #include "platform/messages.h"
+#include "platform/path_rules.h"
 #include "platform/variant.h"
 #include "platform/warnings.h"
 
@@ -40,7 +40,7 @@ void WarnAboutRootName(std::string_view rootName) {
   const std::string named = "the ROOTNAME " + Quoted(rootName);
   const std::string program(ProgramName());
   // A device name is refused instead (RefuseDeviceName).
-  if (rootName.empty() || IsDosDeviceName(OpenedName(rootName))) return;
+  if (rootName.empty() || IsHostDeviceName(OpenedName(rootName))) return;
   if (rootName.front() == '-')
     Warn(named + " begins with \"-\": it was taken as the bulletin's name, not as an option (" + program +
          " --help lists them)");
@@ -55,7 +55,7 @@ void WarnAboutRootName(std::string_view rootName) {
 
 void RefuseDeviceName(std::string_view rootName) {
   const std::string_view name = OpenedName(rootName);
-  if (!IsDosDeviceName(name)) return;
+  if (!IsHostDeviceName(name)) return;
   IoFailure failure;
   failure.Code = kAccessDenied;
   failure.Operation = IoOperation::CreateText;

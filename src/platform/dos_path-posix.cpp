@@ -34,9 +34,6 @@
 #include <unordered_map>
 #include <vector>
 
-// Only the names of DOS are devices here: they are refused for DOS's sake.
-const bool kHostConsoleDeviceNames = false;
-
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

@@ -12,9 +12,6 @@
 
 #include <string>
 
-// Windows opens its console for these names in any directory.
-const bool kHostConsoleDeviceNames = true;
-
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

@@ -6,10 +6,6 @@
 #include <string_view>
 #include <vector>
 
-/// Whether this host opens CONIN$ and CONOUT$ as devices too (Windows does)
-/// besides the device names of DOS.
-extern const bool kHostConsoleDeviceNames;
-
 /// Where a DOS path leads on this host.
 struct ResolvedPath {
   std::string HostPath;

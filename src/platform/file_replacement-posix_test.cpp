@@ -42,6 +42,28 @@ TEST(FileReplacement, StartRemovesOnlyTheUnheldTemporariesOfItsName) {
   EXPECT_EQ(ReadWholeFile(at + "OUT.html"), "x");
 }
 
+TEST(FileReplacement, NamesOfDescriptorsAreKnownAsSuch) {
+  const struct {
+    const char* Path;
+    int Descriptor;
+  } cases[] = {
+      {"/dev/stdin", 0},
+      {"/dev/stdout", 1},
+      {"/dev/stderr", 2},
+      {"/dev/fd/7", 7},
+      {"/proc/self/fd/12", 12},
+      {"/dev/fd/", -1},             // no number
+      {"/dev/fd/1a", -1},           // not a number
+      {"/dev/fd/-1", -1},           // no sign
+      {"/dev/fd/1234567890", -1},   // too long for a descriptor
+      {"/dev/stdout/", -1},         // not the name itself
+      {"dev/stdout", -1},           // a relative name: a file like any other
+      {"/proc/1/fd/1", -1},         // another process's descriptors
+      {"/dev/null", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescriptorNamedBy(c.Path), c.Descriptor) << c.Path;
+}
+
 // The ACL is copied with its execute bits cleared, as the mode's are.
 TEST(FileReplacement, KeepsTheAccessAclWithoutExecuteBits) {
   TemporaryDirectory directory;
