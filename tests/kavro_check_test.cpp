@@ -37,7 +37,8 @@ std::map<std::string, std::string> Snapshot(const std::string& directory) {
 // description with colour codes; its ten winners are known.
 Board HealthyBoard() {
   std::vector<BoardFile> utilities;
-  for (int i = 1; i <= 6; ++i) utilities.push_back(File("UTIL" + std::to_string(i) + ".ZIP", static_cast<uint16_t>(100 * i), "Tool " + std::to_string(i)));
+  for (int i = 1; i <= 6; ++i)
+    utilities.push_back(File("UTIL" + std::to_string(i) + ".ZIP", static_cast<uint16_t>(100 * i), "Tool " + std::to_string(i)));
   utilities[5].Description = "|14Bright|07 tool   ";
   return BoardOf({Area("|09Utilities", "UTILS", std::move(utilities)),
                   Area("Games", "GAMES", {File("DOOM.ZIP", 650, "Shooter"), File("CHESS.ZIP", 50, "Chess"),
@@ -145,7 +146,8 @@ TEST(CheckRun, EveryProblemIsToldAndTheStatusIsTheRunsFirst) {
     EXPECT_NE(lines[1].find("KAVRO_DRIVE_Q"), std::string::npos) << lines[1];
   }
   // The areas that could be read still give their ten.
-  EXPECT_EQ(check.Out.substr(check.Out.find(" 1  ")), std::string(kHealthyRows) + "kavro --check: a run would end with status 2\n");
+  EXPECT_EQ(check.Out.substr(check.Out.find(" 1  ")),
+            std::string(kHealthyRows) + "kavro --check: a run would end with status 2\n");
   EXPECT_EQ(Snapshot(directory.Path), before);
 }
 
@@ -210,7 +212,8 @@ TEST(CheckRun, AReadOnlyTextDirectoryIsTheRunsAccessDenied) {
     // that the check gives the temporary file.
     std::string told = run.Err.substr(run.Err.find("kavro: cannot create ") + 7);
     told = told.substr(0, told.find('\n') + 1);
-    for (size_t at; arguments.size() == 1 && (at = told.find("TOPDL")) != std::string::npos;) told.replace(at, 5, "KAVRO");
+    for (size_t at; arguments.size() == 1 && (at = told.find("TOPDL")) != std::string::npos;)
+      told.replace(at, 5, "KAVRO");
     EXPECT_EQ(check.Out, "error 5: " + told + kHealthyRows + "kavro --check: a run would end with status 5\n");
     EXPECT_EQ(check.Err, "");
   }

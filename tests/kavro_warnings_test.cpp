@@ -146,10 +146,10 @@ TEST(WarningsRun, RootNamesThatWillNotWorkAreTold) {
     EXPECT_NE((kavro ? result.Out : result.Err).find(errorLine), std::string::npos) << result.Out << result.Err;
     EXPECT_NE(result.Out.find("Kavro Top Download Listings"), std::string::npos) << result.Out;
     EXPECT_EQ(result.Out.find("Reading"), std::string::npos) << result.Out;
-    EXPECT_NE(result.Err.find(std::string(c.Program) + ": cannot create \"" + c.RootName + ".ANS\": \"" +
-                              c.RootName + "\" is a" + deviceLine + "\n"),
-              std::string::npos)
-        << result.Err;
+    // No warning besides: the name is refused, not told of.
+    const std::string plainLine =
+        std::string(c.Program) + ": cannot create \"" + c.RootName + ".ANS\": \"" + c.RootName + "\" is a" + deviceLine + "\n";
+    EXPECT_EQ(result.Err, kavro ? plainLine : errorLine + "\n" + plainLine);
     EXPECT_EQ(Entries(text), before);
   }
 }

@@ -20,9 +20,10 @@ constexpr std::string_view kRefusedCharactersShown = "no blank, dot, control cha
 constexpr unsigned char kFirstPrintable = 0x20;
 
 bool IsDosBaseName(std::string_view name) {
-  return name.size() <= kDosBaseNameLength && std::none_of(name.begin(), name.end(), [](char c) {
-           return static_cast<unsigned char>(c) < kFirstPrintable || kRefusedCharacters.find(c) != std::string_view::npos;
-         });
+  const auto refused = [](char c) {
+    return static_cast<unsigned char>(c) < kFirstPrintable || kRefusedCharacters.find(c) != std::string_view::npos;
+  };
+  return name.size() <= kDosBaseNameLength && std::none_of(name.begin(), name.end(), refused);
 }
 
 // The part of the name that the host opens: after the last separator.
@@ -37,10 +38,10 @@ std::string Quoted(std::string_view rootName) { return "\"" + ShownHostPath(root
 }  // namespace
 
 void WarnAboutRootName(std::string_view rootName) {
-  const std::string named = "the ROOTNAME " + Quoted(rootName);
-  const std::string program(ProgramName());
   // A device name is refused instead (RefuseDeviceName).
   if (rootName.empty() || IsHostDeviceName(OpenedName(rootName))) return;
+  const std::string named = "the ROOTNAME " + Quoted(rootName);
+  const std::string program(ProgramName());
   if (rootName.front() == '-')
     Warn(named + " begins with \"-\": it was taken as the bulletin's name, not as an option (" + program +
          " --help lists them)");

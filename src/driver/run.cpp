@@ -35,6 +35,7 @@ void ClearRunState() {
   TopTable = {};
   CloseQuietly(AreaTable);
   ClearPendingFailure();
+  CollectFailures(false);
   ClearWarnings();
   ResetDosPathCache();
 }
