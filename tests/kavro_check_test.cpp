@@ -92,6 +92,8 @@ TEST(CheckRun, AHealthyBoardGivesTheTenOfTheBulletinAndWritesNothing) {
   TemporaryDirectory directory;
   WriteBoard(HealthyBoard(), directory.Path);
   WriteWholeFile(directory.Path + "/TEXT/TOPDL.ANS", "yesterday's bulletin");
+  // A killed run's temporary file: the next run removes it, a check not.
+  WriteWholeFile(directory.Path + "/TEXT/.TOPDL.ANS.kavro-STALE1", "killed run");
   for (const std::string program : {"kavro", "velsor"}) {
     SCOPED_TRACE(program);
     const std::map<std::string, std::string> before = Snapshot(directory.Path);
@@ -104,6 +106,7 @@ TEST(CheckRun, AHealthyBoardGivesTheTenOfTheBulletinAndWritesNothing) {
     const ProcessResult run = RunProcess(ProcessRun(program, {"TOPDL"}, directory.Path));
     ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
     EXPECT_EQ(ReportRows(check.Out), BulletinRows(ReadWholeFile(directory.Path + "/TEXT/TOPDL.ANS")));
+    EXPECT_EQ(Entries(directory.Path + "/TEXT"), std::set<std::string>{"TOPDL.ANS"});
   }
 }
 

@@ -72,9 +72,9 @@ std::string BulletinPath(std::string_view rootName) {
   return path;
 }
 
-void CreateBulletinFile(TextFile& file, std::string_view path) {
+void CreateBulletinFile(TextFile& file, std::string_view path, ReplacedName name) {
   CheckTextPath(Config, path);
-  CreateText(file, path);
+  CreateText(file, path, name);
 }
 
 std::string NewBulletinWarning(const TextFile& file, bool created) {

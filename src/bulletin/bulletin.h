@@ -15,8 +15,9 @@ void WriteBulletin();
 /// TextPath + rootName + ".ANS": the bulletin's stored path.
 std::string BulletinPath(std::string_view rootName);
 /// Starts the new version of the bulletin at path (CreateText), after the
-/// check of the stored TextPath that it starts with (CheckTextPath).
-void CreateBulletinFile(TextFile& file, std::string_view path);
+/// check of the stored TextPath that it starts with (CheckTextPath); a
+/// Trial is only made, to be abandoned.
+void CreateBulletinFile(TextFile& file, std::string_view path, ReplacedName name = ReplacedName::Itself);
 /// The warning for a bulletin of a name that nothing had before: created by
 /// a run, or, with created false, one that a run would create.
 std::string NewBulletinWarning(const TextFile& file, bool created);

@@ -51,10 +51,11 @@ std::string PaddedTo(std::string text, size_t width) {
 }
 
 // Makes the temporary file that the bulletin would be written to, and
-// removes it at once; a name that nothing has yet is told, as a run would.
+// removes it at once, leaving those of earlier runs; a name that nothing
+// has yet is told, as a run would.
 void CheckBulletinPlace(std::string_view rootName, bool tellNew) {
   TextFile file;
-  CreateBulletinFile(file, BulletinPath(rootName));
+  CreateBulletinFile(file, BulletinPath(rootName), ReplacedName::Trial);
   const bool isNew = !file.NewVersion.NameTaken;
   AbandonReplacement(file.NewVersion);
   if (tellNew && isNew) Warn(NewBulletinWarning(file, false));

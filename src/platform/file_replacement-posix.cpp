@@ -327,7 +327,8 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
     const bool denied = error == EACCES || error == EPERM;
     return {denied ? ReplacementStep::TemporaryDenied : ReplacementStep::Start, error};
   }
-  RemoveStaleTemporaries(directory, TemporaryNameFor(targetName, nameMax), NameOf(file.TemporaryPath));
+  if (name != ReplacedName::Trial)
+    RemoveStaleTemporaries(directory, TemporaryNameFor(targetName, nameMax), NameOf(file.TemporaryPath));
 
   if (keep) {
     KeepAttributes(file, old);

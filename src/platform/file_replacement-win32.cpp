@@ -176,7 +176,8 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   if (WideFromUtf8(targetName).size() > kNameMax) return {ReplacementStep::Start, ERROR_FILENAME_EXCED_RANGE};
   if (const int error = CreateTemporary(file, prefix, targetName))
     return {error == ERROR_ACCESS_DENIED ? ReplacementStep::TemporaryDenied : ReplacementStep::Start, error};
-  RemoveStaleTemporaries(prefix, TemporaryNameFor(targetName, kNameMax), NameOf(file.TemporaryPath));
+  if (name != ReplacedName::Trial)
+    RemoveStaleTemporaries(prefix, TemporaryNameFor(targetName, kNameMax), NameOf(file.TemporaryPath));
   return {};
 }
 

@@ -18,6 +18,10 @@ enum class ReplacedName {
   /// directly is written directly, opened without waiting for a reader and
   /// without following a link; a block device is refused.
   Output,
+  /// As Itself, for a trial that is abandoned (a check of the board): the
+  /// temporary file is made, and the temporary files of earlier runs are
+  /// left alone.
+  Trial,
 };
 
 /// The step of a replacement that failed, or what kept it from starting.
