@@ -96,6 +96,18 @@ class KavroFiles : public ::testing::Test {
     return RunProcess(ProcessRun(program, {"TOPDL", "/A"}, Directory.Path));
   }
 
+  // Runs kavro as the user nobody (by root) over root's old bulletin,
+  // with these modes for the text directory and the bulletin.
+  ProcessResult RunAsNobody(mode_t textMode, mode_t bulletinMode) {
+    chmod(Directory.Path.c_str(), 0755);
+    chmod(At("TEXT").c_str(), textMode);
+    WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
+    chmod(At("TEXT/TOPDL.ANS").c_str(), bulletinMode);
+    return RunProcess(ProcessRun(
+        "/usr/bin/setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro"), "TOPDL", "/A"}, Directory.Path));
+  }
+
   // Starts kavro and stops it once its temporary file is there and locked,
   // holding the file; nullopt when every attempt stopped it too late.
   std::optional<pid_t> StoppedWhileWriting() {
@@ -250,13 +262,7 @@ TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
 // still replaces it, and says on standard error what it did not keep.
 TEST_F(KavroFiles, AttributesThatCannotBeKeptAreNamed) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
-  chmod(Directory.Path.c_str(), 0755);
-  chmod(At("TEXT").c_str(), 0777);
-  WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
-  ASSERT_EQ(chmod(At("TEXT/TOPDL.ANS").c_str(), 0644), 0);
-  const ProcessResult result = RunProcess(ProcessRun(
-      "/usr/bin/setpriv",
-      {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro"), "TOPDL", "/A"}, Directory.Path));
+  const ProcessResult result = RunAsNobody(0777, 0644);
   EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
   EXPECT_EQ(result.Err,
             "kavro: warning: TEXT/TOPDL.ANS was replaced without the old file's owner and group (Operation not "
@@ -272,13 +278,7 @@ TEST_F(KavroFiles, AttributesThatCannotBeKeptAreNamed) {
 TEST_F(KavroFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
   if (RunsWindowsPrograms()) GTEST_SKIP() << "needs POSIX modes, which Wine's root run does not obey";
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
-  chmod(Directory.Path.c_str(), 0755);
-  chmod(At("TEXT").c_str(), 0755);
-  WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
-  ASSERT_EQ(chmod(At("TEXT/TOPDL.ANS").c_str(), 0666), 0);
-  const ProcessResult result = RunProcess(ProcessRun(
-      "/usr/bin/setpriv",
-      {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro"), "TOPDL", "/A"}, Directory.Path));
+  const ProcessResult result = RunAsNobody(0755, 0666);
   EXPECT_EQ(result.Status, 5) << result.Out << result.Err;
   EXPECT_NE(result.Out.find("Runtime error 005 at 0001:0080."), std::string::npos) << result.Out;
   EXPECT_EQ(result.Err,
