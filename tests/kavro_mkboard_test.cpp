@@ -255,9 +255,8 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
       {{target, "--seed", "1", "--seed", "2"}, 2},     // given twice
       {{directory.Path + "/a-file/board"}, 1},         // a file stands in the way
       {{""}, 2, "kavro-mkboard: the directory name is empty"},
-      // the system's reason (the Windows C library's words for a directory in the way)
-      {{taken, "--force"}, 1,
-       "cannot write " + ProgramSidePath(taken + "/CONFIG.TG") + (RunsWindowsPrograms() ? ": Permission denied" : ": Is a directory")},
+      // the system's reason for a directory in the way
+      {{taken, "--force"}, 1, "cannot write " + ProgramSidePath(taken + "/CONFIG.TG") + ": " + ReasonText(EISDIR)},
   };
   WriteWholeFile(directory.Path + "/a-file", "not a directory");
   fs::create_directories(taken + "/CONFIG.TG");
@@ -269,6 +268,54 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
     EXPECT_NE(result.Err, "");
     EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
     EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+// --force never writes through a link where the board goes: the run ends
+// with status 2 before anything is written, and what the link leads to stays
+// as it was.
+TEST(SampleBoard, ForceOverPlantedLinksWritesNothing) {
+  TemporaryDirectory directory;
+  const std::string board = directory.Path + "/board";
+  const std::string victim = directory.Path + "/victim";
+  ASSERT_EQ(MakeBoard({board, "--areas", "3"}).Status, 0);
+  fs::create_directories(victim + "/home");
+  WriteWholeFile(victim + "/cfg", "the victim's own");
+  struct Case {
+    const char* Name;    // below the board, replaced by the link
+    const char* Target;  // below the victim's directory
+    bool LeadsNowhere;
+  } cases[] = {
+      {"CONFIG.TG", "cfg", false},            // a link to a file
+      {"EXCLUDE.KVR", "made-new", true},      // a link to no file yet
+      {"BBS", "home", false},                 // a link to a directory: a whole tree
+      {"BBS/FILES/UTILS", "home", false},     // deep in the board
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string link = board + "/" + c.Name;
+    fs::rename(link, directory.Path + "/kept");
+    fs::create_symlink(victim + "/" + c.Target, link);
+    const std::map<std::string, std::string> before = FilesUnder(board);
+
+    const ProcessResult result = MakeBoard({board, "--force", "--areas", "3"});
+    EXPECT_EQ(ReadWholeFile(victim + "/cfg"), "the victim's own");
+    EXPECT_EQ(Entries(victim), (std::set<std::string>{"cfg", "home"}));
+    EXPECT_EQ(Entries(victim + "/home"), std::set<std::string>{});
+    // Wine shows a link that leads nowhere as no name at all: the Windows
+    // program finds it only when its new file cannot be made there (status
+    // 1, the board half written), and never makes the link's target.
+    if (!RunsWindowsPrograms() || !c.LeadsNowhere) {
+      EXPECT_EQ(result.Status, 2) << result.Err;
+      EXPECT_EQ(result.Out, "");
+      EXPECT_EQ(result.Err, "kavro-mkboard: " + ProgramSidePath(link) +
+                                " is a link; the board is never written through one, so nothing was written: "
+                                "remove it, or give another directory\n");
+      EXPECT_EQ(FilesUnder(board), before);
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+    fs::remove(link);
+    fs::rename(directory.Path + "/kept", link);
   }
 }
 

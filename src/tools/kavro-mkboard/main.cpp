@@ -33,6 +33,7 @@ constexpr const char kUsage[] =
     "                        copied from a FAT drive (the stored paths stay as they are)\n"
     "  --one-directory 1     all areas' lists in the one file directory C:\\BBS\\FILES\\\n"
     "  --force               write into a DIR that is not empty, over the board's files\n"
+    "                        (never through a link)\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
     "Boards of more than 32768 areas or files per area go beyond the BBS's record\n"
@@ -41,7 +42,8 @@ constexpr const char kUsage[] =
     "Exit status:\n"
     "  0  the board was written\n"
     "  1  a file or directory could not be written\n"
-    "  2  a bad command line, or a DIR that is not empty without --force\n"
+    "  2  a bad command line, a DIR that is not empty without --force, or a link\n"
+    "     where the board goes (nothing is written)\n"
     "\n"
     "Full documentation: man kavro-mkboard\n";
 
@@ -195,6 +197,15 @@ int main(int argc, char** argv) {
   try {
     const std::string directory =
         std::filesystem::absolute(request.Directory).lexically_normal().string();
+    // A link where the board goes would have it written elsewhere (a
+    // planted CONFIG.TG -> /etc/..., BBS -> another user's directory).
+    if (const std::optional<std::string> link = LinkInTheWay(request.Options, directory)) {
+      std::fprintf(stderr,
+                   "kavro-mkboard: %s is a link; the board is never written through one, so nothing was "
+                   "written: remove it, or give another directory\n",
+                   ShownHostPath(*link).c_str());
+      return kStatusUsageError;
+    }
     WriteSampleBoard(request.Options, directory);
     std::string shown = directory;
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();

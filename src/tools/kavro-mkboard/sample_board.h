@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 /// What the board is made of.
@@ -35,9 +36,16 @@ struct SampleBoardSummary {
   uint64_t Files = 0;  // records in all .FA files, the excluded area's too
 };
 
+/// The first name that the board would be written through below directory
+/// that is a link (its host path), if there is one.
+std::optional<std::string> LinkInTheWay(const SampleBoardOptions& options, const std::string& directory);
+
 /// Writes the board into directory (created when missing): CONFIG.TG and
-/// EXCLUDE.KVR in it, the data, file and text directories below it. The
-/// lists are made and written an area at a time and a stretch of records at
-/// a time, so memory stays small whatever the board's size. Throws
+/// EXCLUDE.KVR in it, the data, file and text directories below it. Every
+/// name below directory is made relative to its held parent and never
+/// through a link (a link planted meanwhile fails the write); each file is
+/// made new, so nothing linked to an older board's file changes. The lists
+/// are made and written an area at a time and a stretch of records at a
+/// time, so memory stays small whatever the board's size. Throws
 /// std::exception on failure.
 SampleBoardSummary WriteSampleBoard(const SampleBoardOptions& options, const std::string& directory);
