@@ -75,9 +75,15 @@ std::vector<std::pair<std::string, unsigned>> TableRows(const std::string& bulle
 
 ProcessResult MakeBoard(std::vector<std::string> arguments) { return RunProcess(ProcessRun("kavro-mkboard", std::move(arguments))); }
 
+// The board's main directory, C:\BBS, where CONFIG.TG is and a run starts:
+// its name on disk in either case.
+std::string MainDirectory(const std::string& board) {
+  return board + (fs::exists(board + "/bbs") ? "/bbs" : "/BBS");
+}
+
 // kavro's run on the board: its status and the bulletin's table rows.
 std::pair<int, std::vector<std::pair<std::string, unsigned>>> RankBoard(const std::string& board) {
-  ProcessRun run("kavro", {"TOPDL"}, board);
+  ProcessRun run("kavro", {"TOPDL"}, MainDirectory(board));
   run.Environment = {{"KAVRO_DRIVE_C", board}};
   const ProcessResult result = RunProcess(run);
   std::string bulletin;
@@ -113,11 +119,11 @@ TEST(SampleBoard, BothProgramsRankItsTopTenWithoutTheExcludedArea) {
   // The lines to type next are for a POSIX shell (the Windows build prints
   // them in that form too, with its own paths).
   if (!RunsWindowsPrograms()) {
-    EXPECT_EQ(made.Out, "cd " + directory.Path + "\nKAVRO_DRIVE_C=" + directory.Path + " " +
+    EXPECT_EQ(made.Out, "cd " + directory.Path + "/BBS\nKAVRO_DRIVE_C=" + directory.Path + " " +
                             BuiltProgram("kavro") + " TOPDL\n");
   }
 
-  const std::string exclusions = ReadWholeFile(directory.Path + "/EXCLUDE.KVR");
+  const std::string exclusions = ReadWholeFile(directory.Path + "/BBS/EXCLUDE.KVR");
   const std::string excluded = exclusions.substr(0, exclusions.find('\r'));
   const BoardLists lists = ReadLists(directory.Path);
   ASSERT_TRUE(lists.count(excluded));
@@ -143,7 +149,7 @@ TEST(SampleBoard, BothProgramsRankItsTopTenWithoutTheExcludedArea) {
   for (const char* program : {"kavro", "velsor"}) {
     SCOPED_TRACE(program);
     fs::remove(directory.Path + "/BBS/TEXT/TOPDL.ANS");
-    ProcessRun run(program, {"TOPDL"}, directory.Path);
+    ProcessRun run(program, {"TOPDL"}, directory.Path + "/BBS");
     run.Environment = {{"KAVRO_DRIVE_C", directory.Path}};
     const ProcessResult result = RunProcess(run);
     ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
@@ -165,7 +171,7 @@ TEST(SampleBoard, DefaultBoardHasWhatARealBoardHas) {
   TemporaryDirectory directory;
   ASSERT_EQ(MakeBoard({directory.Path}).Status, 0);
 
-  const std::string config = ReadWholeFile(directory.Path + "/CONFIG.TG");
+  const std::string config = ReadWholeFile(directory.Path + "/BBS/CONFIG.TG");
   ASSERT_EQ(config.size(), kConfigRecordSize);
   const ConfigRecord record = DecodeConfigRecord(BytesAt(config, 0, config.size()));
   EXPECT_EQ(record.DataPath, "C:\\BBS\\DATA\\");
@@ -256,10 +262,10 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
       {{directory.Path + "/a-file/board"}, 1},         // a file stands in the way
       {{""}, 2, "kavro-mkboard: the directory name is empty"},
       // the system's reason for a directory in the way
-      {{taken, "--force"}, 1, "cannot write " + ProgramSidePath(taken + "/CONFIG.TG") + ": " + ReasonText(EISDIR)},
+      {{taken, "--force"}, 1, "cannot write " + ProgramSidePath(taken + "/BBS/CONFIG.TG") + ": " + ReasonText(EISDIR)},
   };
   WriteWholeFile(directory.Path + "/a-file", "not a directory");
-  fs::create_directories(taken + "/CONFIG.TG");
+  fs::create_directories(taken + "/BBS/CONFIG.TG");
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.Arguments));
     const ProcessResult result = MakeBoard(c.Arguments);
@@ -286,8 +292,8 @@ TEST(SampleBoard, ForceOverPlantedLinksWritesNothing) {
     const char* Target;  // below the victim's directory
     bool LeadsNowhere;
   } cases[] = {
-      {"CONFIG.TG", "cfg", false},            // a link to a file
-      {"EXCLUDE.KVR", "made-new", true},      // a link to no file yet
+      {"BBS/CONFIG.TG", "cfg", false},        // a link to a file
+      {"BBS/EXCLUDE.KVR", "made-new", true},  // a link to no file yet
       {"BBS", "home", false},                 // a link to a directory: a whole tree
       {"BBS/FILES/UTILS", "home", false},     // deep in the board
   };

@@ -123,6 +123,20 @@ std::string ReasonText(int error) {
   return std::strerror(error);
 }
 
+ProcessRun WindowsCommand(const std::vector<std::string>& words) {
+  return ProcessRun(WindowsBuild() + "/wine-run", words);
+}
+
+std::string WindowsProgram(const std::string& name) { return WindowsBuild() + "/" + name + ".exe"; }
+
+ProcessResult RunCommandLines(const std::vector<std::string>& lines, const std::string& scratch) {
+  const std::string batch = scratch + "/typed.cmd";
+  std::string text = "@echo off\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
+  WriteWholeFile(batch, text);
+  return RunProcess(WindowsCommand({"cmd", "/c", ProgramSidePath(batch)}));
+}
+
 std::string ProgramSidePath(const std::string& path) {
   if (!RunsWindowsPrograms() || path.empty() || path[0] != '/') return path;
   std::string windows = "Z:" + path;

@@ -19,10 +19,12 @@ namespace {
 constexpr const char kUsage[] =
     "Usage: kavro-mkboard [OPTION]... DIR\n"
     "Writes a sample Telegard board under DIR to try kavro, velsor and kavro-view\n"
-    "on: CONFIG.TG and EXCLUDE.KVR in DIR, and below it the data, file and text\n"
-    "directories that CONFIG.TG names on drive C:. DIR is created when missing; a\n"
-    "DIR that is not empty is refused unless --force is given. Then prints the two\n"
-    "lines to type next. Nothing is read, not even the environment.\n"
+    "on. DIR stands for drive C:; the board's main directory C:\\BBS is DIR/BBS,\n"
+    "with CONFIG.TG and EXCLUDE.KVR in it, and below it the data, file and text\n"
+    "directories that CONFIG.TG names. DIR is created when missing; a DIR that is\n"
+    "not empty is refused unless --force is given. Then prints the two lines to\n"
+    "type next: into the main directory, and kavro with drive C: mapped to DIR.\n"
+    "Nothing is read, not even the environment.\n"
     "\n"
     "Options:\n"
     "  --areas N             file areas, 1 to 100000 (default 12)\n"
@@ -209,7 +211,8 @@ int main(int argc, char** argv) {
     WriteSampleBoard(request.Options, directory);
     std::string shown = directory;
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-    std::printf("cd %s\n", ShellWord(shown).c_str());
+    const std::string main = (std::filesystem::path(shown) / SampleMainDirectory(request.Options)).string();
+    std::printf("cd %s\n", ShellWord(main).c_str());
     std::printf("KAVRO_DRIVE_%c=%s %s TOPDL\n", kSampleDrive, ShellWord(shown).c_str(),
                 ShellWord(KavroCommand()).c_str());
   } catch (const std::filesystem::filesystem_error& failure) {

@@ -168,7 +168,7 @@ constexpr uint64_t kHitsPart = 32768;
 uint64_t AreaPart(uint32_t index) { return index < kHitsPart ? index : uint64_t{index} + 1; }
 
 // The board's directories on disk, below the directory that stands for
-// drive C:, as the stored paths name them.
+// drive C:, as the stored paths name them; the main one is C:\BBS.
 constexpr char kMainName[] = "BBS";
 constexpr char kDataName[] = "DATA";
 constexpr char kTextName[] = "TEXT";
@@ -400,9 +400,9 @@ void WriteAreaLists(const AreaPlan& plan, SampleRandom random, const std::map<ui
 std::vector<std::string> BoardNames(const SampleBoardOptions& options, const std::vector<AreaPlan>& plans) {
   std::vector<std::string> names;
   const auto add = [&](const std::string& path) { names.push_back(OnDisk(options, path)); };
-  add(kConfigFileName);
-  add(kExclusionFileName);
   add(kMainName);
+  add(std::string(kMainName) + "/" + kConfigFileName);
+  add(std::string(kMainName) + "/" + kExclusionFileName);
   add(std::string(kMainName) + "/" + kDataName);
   add(std::string(kMainName) + "/" + kDataName + "/" + kAreaTableFileName);
   add(std::string(kMainName) + "/" + kTextName);
@@ -417,6 +417,8 @@ std::vector<std::string> BoardNames(const SampleBoardOptions& options, const std
 }
 
 }  // namespace
+
+std::string SampleMainDirectory(const SampleBoardOptions& options) { return OnDisk(options, kMainName); }
 
 std::optional<std::string> LinkInTheWay(const SampleBoardOptions& options, const std::string& directory) {
   // A directory that is missing has nothing in it; the names below it,
@@ -441,11 +443,12 @@ SampleBoardSummary WriteSampleBoard(const SampleBoardOptions& options, const std
   const std::vector<AreaPlan> plans = PlanAreas(options);
   const std::map<uint64_t, uint16_t> hits = PlanHits(plans, options.Seed);
 
-  // CONFIG.TG, EXCLUDE.KVR, FAREAS.DAT and the text directory first; the
-  // areas' files follow one area at a time.
-  WriteBoardFile(board, OnDisk(options, kConfigFileName), EncodeConfigRecord(kSampleDataPath, kSampleTextPath));
-  WriteBoardFile(board, OnDisk(options, kExclusionFileName), BytesOf(std::string(kSampleExcludedArea) + "\r\n"));
+  // CONFIG.TG and EXCLUDE.KVR in the main directory, where a run starts,
+  // FAREAS.DAT and the text directory first; the areas' files follow one
+  // area at a time.
   const HeldDirectory main = BoardDirectory(board, OnDisk(options, kMainName));
+  WriteBoardFile(main, OnDisk(options, kConfigFileName), EncodeConfigRecord(kSampleDataPath, kSampleTextPath));
+  WriteBoardFile(main, OnDisk(options, kExclusionFileName), BytesOf(std::string(kSampleExcludedArea) + "\r\n"));
   const HeldDirectory data = BoardDirectory(main, OnDisk(options, kDataName));
   BoardOutput table(data, OnDisk(options, kAreaTableFileName));
   Bytes bytes;

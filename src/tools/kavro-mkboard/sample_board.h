@@ -23,7 +23,8 @@ constexpr uint32_t kMaxSampleAreas = 100000;
 constexpr uint32_t kMaxSampleFilesPerArea = 1000000;
 
 /// The stored paths of the board, all on drive C:, which is the board's
-/// directory.
+/// directory; its main directory, where CONFIG.TG is and a run starts, is
+/// C:\BBS.
 inline constexpr const char kSampleDrive = 'C';
 inline constexpr const char kSampleDataPath[] = "C:\\BBS\\DATA\\";
 inline constexpr const char kSampleTextPath[] = "C:\\BBS\\TEXT\\";
@@ -40,8 +41,12 @@ struct SampleBoardSummary {
 /// that is a link (its host path), if there is one.
 std::optional<std::string> LinkInTheWay(const SampleBoardOptions& options, const std::string& directory);
 
-/// Writes the board into directory (created when missing): CONFIG.TG and
-/// EXCLUDE.KVR in it, the data, file and text directories below it. Every
+/// The main directory below the board's directory, as it is on disk.
+std::string SampleMainDirectory(const SampleBoardOptions& options);
+
+/// Writes the board into directory (created when missing): its main
+/// directory (C:\BBS) with CONFIG.TG and EXCLUDE.KVR in it, and below that
+/// the data, file and text directories. Every
 /// name below directory is made relative to its held parent and never
 /// through a link (a link planted meanwhile fails the write); each file is
 /// made new, so nothing linked to an older board's file changes. The lists
