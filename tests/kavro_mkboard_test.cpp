@@ -116,9 +116,12 @@ TEST(SampleBoard, BothProgramsRankItsTopTenWithoutTheExcludedArea) {
   TemporaryDirectory directory;
   const ProcessResult made = MakeBoard({directory.Path});
   ASSERT_EQ(made.Status, 0) << made.Err;
-  // The lines to type next are for a POSIX shell (the Windows build prints
-  // them in that form too, with its own paths).
-  if (!RunsWindowsPrograms()) {
+  // The lines to type next: for a POSIX shell, or for cmd.
+  if (RunsWindowsPrograms()) {
+    EXPECT_EQ(made.Out, "cd /d " + ProgramSidePath(directory.Path + "/BBS") + "\nset KAVRO_DRIVE_C=" +
+                            ProgramSidePath(directory.Path) + "\n" + ProgramSidePath(WindowsProgram("kavro")) +
+                            " TOPDL\n");
+  } else {
     EXPECT_EQ(made.Out, "cd " + directory.Path + "/BBS\nKAVRO_DRIVE_C=" + directory.Path + " " +
                             BuiltProgram("kavro") + " TOPDL\n");
   }
@@ -274,6 +277,26 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
     EXPECT_NE(result.Err, "");
     EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
     EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+// The two lines printed (three for cmd) run the board's first night as they
+// are, typed one after the other at the host's prompt, also where the
+// board's directory needs quoting there.
+TEST(SampleBoard, ThePrintedLinesRunAsTheyAre) {
+  TemporaryDirectory directory;
+  const std::string special = RunsWindowsPrograms() ? "my board & co (2)" : "it's my board & co $HOME";
+  for (const std::string& name : {std::string("board"), special}) {
+    SCOPED_TRACE(name);
+    const std::string board = directory.Path + "/" + name;
+    const ProcessResult made = MakeBoard({board});
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const std::vector<std::string> lines = SplitLines(made.Out);
+    const ProcessResult night = RunsWindowsPrograms()
+                                    ? RunCommandLines(lines, directory.Path)
+                                    : RunProcess(ProcessRun("/bin/sh", {"-ec", made.Out}, directory.Path));
+    EXPECT_EQ(night.Status, 0) << made.Out << night.Out << night.Err;
+    EXPECT_EQ(TableRows(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS")).size(), 10u);
   }
 }
 

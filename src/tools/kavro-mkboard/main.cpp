@@ -4,6 +4,7 @@
 
 #include "platform/messages.h"
 #include "platform/product.h"
+#include "platform/prompt_lines.h"
 #include "tools/options.h"
 
 #include <cstdio>
@@ -22,8 +23,8 @@ constexpr const char kUsage[] =
     "on. DIR stands for drive C:; the board's main directory C:\\BBS is DIR/BBS,\n"
     "with CONFIG.TG and EXCLUDE.KVR in it, and below it the data, file and text\n"
     "directories that CONFIG.TG names. DIR is created when missing; a DIR that is\n"
-    "not empty is refused unless --force is given. Then prints the two lines to\n"
-    "type next: into the main directory, and kavro with drive C: mapped to DIR.\n"
+    "not empty is refused unless --force is given. Then prints the lines to type\n"
+    "next: into the main directory, and kavro with drive C: mapped to DIR.\n"
     "Nothing is read, not even the environment.\n"
     "\n"
     "Options:\n"
@@ -121,48 +122,6 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
   return {};
 }
 
-// The word as a shell reads it back: quoted when it holds anything but
-// plain path characters, and in $'...' with \xNN for every byte that could
-// act on the terminal the line is shown on.
-std::string ShellWord(const std::string& word) {
-  const bool plain = !word.empty() && word.find_first_not_of(
-                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789/._-+,:@%") == std::string::npos;
-  if (plain) return word;
-  if (ShownHostPath(word) != word) {
-    std::string quoted = "$'";
-    for (char c : word) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '\\' || c == '\'') {
-        quoted += '\\';
-        quoted += c;
-      } else if (byte < 0x20 || byte >= 0x7F) {
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-        quoted += escape;
-      } else {
-        quoted += c;
-      }
-    }
-    return quoted + "'";
-  }
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// kavro beside this program when it is there (a build directory, or an
-// installed pair), otherwise the bare name.
-std::string KavroCommand() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path beside = self.parent_path() / "kavro";
-    if (std::filesystem::is_regular_file(beside, error)) return beside.string();
-  }
-  return "kavro";
-}
-
 // True when directory is a directory with something in it.
 bool HoldsEntries(const std::string& directory) {
   std::error_code error;
@@ -212,9 +171,9 @@ int main(int argc, char** argv) {
     std::string shown = directory;
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
     const std::string main = (std::filesystem::path(shown) / SampleMainDirectory(request.Options)).string();
-    std::printf("cd %s\n", ShellWord(main).c_str());
-    std::printf("KAVRO_DRIVE_%c=%s %s TOPDL\n", kSampleDrive, ShellWord(shown).c_str(),
-                ShellWord(KavroCommand()).c_str());
+    for (const std::string& line : PromptLinesToRun(main, std::string("KAVRO_DRIVE_") + kSampleDrive, shown,
+                                                    ProgramBeside("kavro"), "TOPDL"))
+      std::printf("%s\n", line.c_str());
   } catch (const std::filesystem::filesystem_error& failure) {
     std::fprintf(stderr, "kavro-mkboard: cannot write the board in %s: cannot make %s: %s\n",
                  shownDirectory.c_str(), ShownHostPath(failure.path1().string()).c_str(),
