@@ -220,10 +220,9 @@ TEST(DocumentedCommands, TheShippedServiceRunsOnASampleBoard) {
 // them; both are removed again.
 TEST(DocumentedCommands, TheWindowsCommandsRunAsWrittenUnderWine) {
   if (!RunsWindowsPrograms()) GTEST_SKIP() << "needs the Windows programs (KAVRO_WINDOWS_BUILD)";
-  const ProcessResult drive = RunProcess(WindowsCommand({"winepath", "-u", "C:\\"}));
-  ASSERT_EQ(drive.Status, 0) << drive.Err;
-  const std::string driveC = drive.Out.substr(0, drive.Out.find_last_not_of("/\n") + 1);
-  ASSERT_TRUE(fs::is_directory(driveC)) << driveC;
+  const WineDriveC drive;
+  const std::string& driveC = drive.Path;
+  ASSERT_TRUE(fs::is_directory(driveC)) << "Wine names no directory for C:";
   struct Removed {
     std::vector<std::string> Paths;
     ~Removed() {

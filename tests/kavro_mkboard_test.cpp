@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <span>
@@ -297,6 +298,39 @@ TEST(SampleBoard, ThePrintedLinesRunAsTheyAre) {
                                     : RunProcess(ProcessRun("/bin/sh", {"-ec", made.Out}, directory.Path));
     EXPECT_EQ(night.Status, 0) << made.Out << night.Out << night.Err;
     EXPECT_EQ(TableRows(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS")).size(), 10u);
+  }
+}
+
+// Without the drive variable, or with it one level too deep (the board's
+// main directory instead of its drive), the run says what to set.
+TEST(SampleBoard, AMissedOrTooDeepDriveVariableIsNamedWithWhatToSet) {
+  TemporaryDirectory directory;
+  const std::string board = directory.Path + "/board";
+  ASSERT_EQ(MakeBoard({board}).Status, 0);
+  // Under Wine an unmapped C: is the prefix's own drive C:, which must not
+  // hold a board meanwhile.
+  std::optional<WineDriveC> drive;
+  if (RunsWindowsPrograms()) drive.emplace();
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> Environment;
+    std::string Says;
+  } cases[] = {
+      {{}, RunsWindowsPrograms() ? "; KAVRO_DRIVE_C is not set, so C: is this machine's own drive C:; where the "
+                                   "board's C: is another directory, set KAVRO_DRIVE_C to it\n"
+                                 : ": drive C: is not mapped (set KAVRO_DRIVE_C to the directory that stands for C:)\n"},
+      {{{"KAVRO_DRIVE_C", board + "/BBS"}},
+       "; KAVRO_DRIVE_C=" + ProgramSidePath(board + "/BBS") + " is one level too deep: it ends in BBS, the stored "
+       "path's first directory; set KAVRO_DRIVE_C=" + ProgramSidePath(board) + ", the directory that stands for C: "
+       "itself\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Says);
+    ProcessRun run("kavro", {"TOPDL"}, board + "/BBS");
+    run.Environment = c.Environment;
+    const ProcessResult result = RunProcess(run);
+    EXPECT_EQ(result.Status, 3);
+    EXPECT_NE(result.Err.find("kavro: cannot open \"C:\\BBS\\DATA\\FAREAS.DAT\""), std::string::npos) << result.Err;
+    EXPECT_TRUE(result.Err.ends_with(c.Says)) << result.Err;
   }
 }
 

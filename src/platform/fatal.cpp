@@ -79,5 +79,6 @@ std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
     line += SystemErrorText(failure.SystemError);
   else
     line += CodeWords(failure.Code);
+  if (!failure.Advice.empty()) line += "; " + ShownHostPath(failure.Advice);
   return line;
 }
