@@ -39,20 +39,6 @@ int Descriptor(intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-HeldDirectory::HeldDirectory(HeldDirectory&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
-
-HeldDirectory& HeldDirectory::operator=(HeldDirectory&& other) noexcept {
-  if (this != &other) {
-    Release();
-    path_ = std::move(other.path_);
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
-
-HeldDirectory::~HeldDirectory() { Release(); }
-
 void HeldDirectory::Release() {
   if (handle_ >= 0) close(Descriptor(handle_));
   handle_ = -1;

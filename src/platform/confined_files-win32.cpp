@@ -84,20 +84,6 @@ std::pair<std::string, std::string> ParentAndName(const std::string& path) {
 
 }  // namespace
 
-HeldDirectory::HeldDirectory(HeldDirectory&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
-
-HeldDirectory& HeldDirectory::operator=(HeldDirectory&& other) noexcept {
-  if (this != &other) {
-    Release();
-    path_ = std::move(other.path_);
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
-
-HeldDirectory::~HeldDirectory() { Release(); }
-
 void HeldDirectory::Release() {
   if (handle_ != -1) CloseHandle(HandleFrom(handle_));
   handle_ = -1;
