@@ -103,9 +103,6 @@ class ShippedUnits : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(RunProcess(ProcessRun("kavro-mkboard", {Root})).Status, 0);
-    // The board's main directory, C:\BBS, holds CONFIG.TG and EXCLUDE.KVR.
-    for (const char* name : {"CONFIG.TG", "EXCLUDE.KVR"})
-      if (fs::exists(Root + "/" + name)) fs::rename(Root + "/" + name, Root + "/BBS/" + name);
     ASSERT_TRUE(fs::exists(Root + "/BBS/CONFIG.TG"));
   }
   TemporaryDirectory Directory;
@@ -113,21 +110,18 @@ class ShippedUnits : public ::testing::Test {
   const std::string Bulletin = Root + "/BBS/TEXT/TOPDL.ANS";
 };
 
-TEST_F(ShippedUnits, TheServiceRunsInTheBoardAndMayWriteWhereTheBulletinGoes) {
+// The service's run on the sample board is one of the documented commands
+// (documented_commands_test.cpp); here, what it may do.
+TEST_F(ShippedUnits, TheServiceRunsAsTheBbsUserAndMayWriteOnlyWhereTheBulletinGoes) {
   const std::string unit = InstalledUnit("kavro.service.in");
   EXPECT_EQ(OnlySetting(unit, "User"), "bbs") << "the run is not root by default";
+  EXPECT_TRUE(fs::exists(Moved(OnlySetting(unit, "WorkingDirectory"), Root) + "/CONFIG.TG"));
   const std::vector<std::string> writable = Words(OnlySetting(unit, "ReadWritePaths"));
-  EXPECT_EQ(writable, std::vector<std::string>{"/srv/bbs/BBS/TEXT"});
-  std::map<std::string, std::string> variables;
-  for (const std::string& setting : Settings(unit, "Environment")) {
-    const size_t equals = setting.find('=');
-    variables[setting.substr(0, equals)] = Moved(setting.substr(equals + 1), Root);
-  }
-  const ProcessResult run =
-      RunUnitCommand(OnlySetting(unit, "ExecStart"), variables, Moved(OnlySetting(unit, "WorkingDirectory"), Root));
-  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
-  EXPECT_TRUE(fs::exists(Bulletin));
-  EXPECT_EQ(fs::path(Bulletin).parent_path(), fs::path(Moved(writable.front(), Root)));
+  ASSERT_EQ(writable.size(), 1u);
+  EXPECT_EQ(fs::path(Moved(writable.front(), Root)), fs::path(Bulletin).parent_path());
+  for (const char* setting : {"NoNewPrivileges=yes", "ProtectSystem=strict", "ProtectHome=read-only", "PrivateTmp=yes",
+                              "PrivateDevices=yes", "RestrictAddressFamilies=none", "SystemCallFilter=@system-service"})
+    EXPECT_NE(unit.find(std::string("\n") + setting + "\n"), std::string::npos) << setting;
 }
 
 TEST_F(ShippedUnits, TheEventsFlagStartsOneRunOfTheBoardsServiceAndNoFlagNone) {

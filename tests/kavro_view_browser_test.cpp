@@ -118,9 +118,7 @@ TEST(ViewerInBrowser, TheSampleBulletinFillsTheWindowUpTo24PixelsACellWithRowsTh
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
   ASSERT_EQ(RunProcess(ProcessRun("kavro-mkboard", {board})).Status, 0);
-  // Wherever the sample board keeps CONFIG.TG, the run starts there.
-  const std::string main = std::filesystem::exists(board + "/BBS/CONFIG.TG") ? board + "/BBS" : board;
-  ProcessRun kavro("kavro", {"TOPDL"}, main);
+  ProcessRun kavro("kavro", {"TOPDL"}, board + "/BBS");
   kavro.Environment = {{"KAVRO_DRIVE_C", board}};
   ASSERT_EQ(RunProcess(kavro).Status, 0);
   const std::string html = directory.Path + "/TOPDL.html";

@@ -27,9 +27,9 @@ TEST(WindowsRun, SameBulletinBytesFromTheLinuxAndTheWindowsPrograms) {
 
   for (const char* program : {"kavro", "velsor"}) {
     SCOPED_TRACE(program);
-    ProcessRun onLinux(BuiltProgram(program), {"TOPDL", "/A"}, linux.Path);
+    ProcessRun onLinux(BuiltProgram(program), {"TOPDL", "/A"}, linux.Path + "/BBS");
     onLinux.Environment = {{"KAVRO_DRIVE_C", linux.Path}};
-    ProcessRun onWindows(program, {"TOPDL", "/A"}, windows.Path);  // under Wine, the drive as Z:\...
+    ProcessRun onWindows(program, {"TOPDL", "/A"}, windows.Path + "/BBS");  // under Wine, the drive as Z:\...
     onWindows.Environment = {{"KAVRO_DRIVE_C", windows.Path}};
     const ProcessResult linuxRun = RunProcess(onLinux);
     const ProcessResult windowsRun = RunProcess(onWindows);
@@ -60,9 +60,6 @@ TEST(WindowsRun, TheNightlyTasksCommandWritesTheBulletinAndEndsWithTheRunsStatus
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
   ASSERT_EQ(RunProcess(ProcessRun(BuiltProgram("kavro-mkboard"), {board})).Status, 0);
-  // The board's main directory, C:\BBS, holds CONFIG.TG and EXCLUDE.KVR.
-  for (const char* name : {"CONFIG.TG", "EXCLUDE.KVR"})
-    if (fs::exists(board + "/" + name)) fs::rename(board + "/" + name, board + "/BBS/" + name);
   const std::string windowsBuild = std::getenv("KAVRO_WINDOWS_BUILD");
   const auto replace = [&command](const std::string& what, const std::string& with) {
     const size_t at = command.find(what);
