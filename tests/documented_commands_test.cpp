@@ -100,8 +100,10 @@ struct Places {
 
 // A documented line with its places moved.
 std::string Moved(std::string line, const Places& places) {
+  // build/ first: the build's own path ends in build/ too, and a program
+  // named by its installed path must not be moved twice.
   for (const char* program : kPrograms)
-    for (const std::string prefix : {"/usr/bin/", "/usr/local/bin/", "build/"})
+    for (const std::string prefix : {"build/", "/usr/bin/", "/usr/local/bin/"})
       ReplaceAll(line, prefix + program + " ", BuiltProgram(program) + " ");
   ReplaceAll(line, kDocumentedBoard, places.Board);
   ReplaceAll(line, "/tmp/board", places.Fresh);
