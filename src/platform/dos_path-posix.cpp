@@ -22,16 +22,14 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -69,6 +67,21 @@ struct TransparentHash {
 
 constexpr uint32_t kNone = UINT32_MAX;
 
+// What a host directory is, whatever path leads to it: a directory reached
+// through a link (a loop "d/l -> .") is listed once, as the same one.
+struct DirectoryIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+struct IdentityHash {
+  size_t operator()(const DirectoryIdentity& identity) const {
+    return std::hash<uint64_t>{}(identity.Inode * 0x9E3779B97F4A7C15ull ^ identity.Device);
+  }
+};
+
+
 // An entry of a listed directory.
 struct DirectoryEntry {
   uint64_t Key = 0;        // FoldedKey of its name
@@ -95,6 +108,7 @@ struct DirectoryNode {
   uint8_t Probes = 0;       // names looked up in it without listing it
   bool OtherCase = false;   // reached through a name spelled otherwise on the host
   bool AskedAhead = false;  // its listing was asked for ahead
+  DirectoryIdentity Identity;  // once listed
 };
 
 // A part of a resolved stored directory: where it ends in the stored path
@@ -125,6 +139,8 @@ struct PathCache {
   uint32_t LastNode = 0;
   std::vector<ResolvedPart> LastParts;
   std::vector<ResolvedPart> NextParts;  // room for the parts being resolved
+  // The node whose listing holds each listed directory's entries.
+  std::unordered_map<DirectoryIdentity, uint32_t, IdentityHash> Identities;
   // A directory reached through a name in another case had to be listed:
   // the board's names differ in case, and listing ahead pays.
   bool ListsOtherCase = false;
@@ -154,22 +170,51 @@ uint32_t NodeOfEntry(uint32_t entry) {
   return Cache.Entries[entry].Directory;
 }
 
-// The names in a host directory, each ended by a zero byte, without "."
-// and ".." and those longer than a name can be; 0, else the errno of the
-// failure. Any thread may call it.
-int ReadDirectoryNames(const std::string& host, std::string& names) {
-  names.clear();
+// How a listing of a directory went.
+struct DirectoryListing {
+  int Error = 0;                // 0, else the errno of the failure
+  DirectoryIdentity Identity;   // where Error is 0
+  bool ListedBefore = false;    // the directory was listed already: no names read
+  std::string Names;            // each ended by a zero byte
+};
+
+// Called for each listing that reads a directory's names (tests).
+void (*ListingHook)(uint64_t device, uint64_t inode) = nullptr;
+
+// Lists a host directory: its names, without "." and ".." and those longer
+// than a name can be, unless listedBefore(identity) tells that the names
+// were read already. Any thread may call it.
+template <typename ListedBefore>
+DirectoryListing ReadDirectoryNames(const std::string& host, ListedBefore listedBefore) {
+  DirectoryListing listing;
   const int dir = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (dir < 0) return errno;
+  if (dir < 0) {
+    listing.Error = errno;
+    return listing;
+  }
+  struct stat info {};
+  if (fstat(dir, &info) != 0) {
+    listing.Error = errno;
+    close(dir);
+    return listing;
+  }
+  listing.Identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  if (listedBefore(listing.Identity)) {
+    listing.ListedBefore = true;
+    close(dir);
+    return listing;
+  }
+  if (ListingHook != nullptr) ListingHook(listing.Identity.Device, listing.Identity.Inode);
   // The entries straight from the kernel, a buffer's worth at a time.
   alignas(dirent64) char buffer[32 * 1024];
   for (;;) {
     const ssize_t n = getdents64(dir, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      const int error = errno;
+      listing.Error = errno;
+      listing.Names.clear();
       close(dir);
-      return error;
+      return listing;
     }
     if (n == 0) break;
     for (ssize_t at = 0; at < n;) {
@@ -177,13 +222,15 @@ int ReadDirectoryNames(const std::string& host, std::string& names) {
       at += entry->d_reclen;
       const std::string_view name(entry->d_name);
       if (name == "." || name == ".." || name.size() > UINT8_MAX) continue;
-      names += name;
-      names += '\0';
+      listing.Names += name;
+      listing.Names += '\0';
     }
   }
   close(dir);
-  return 0;
+  return listing;
 }
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // Listings made ahead by helper threads, for look-ups soon (a board whose
 // names are in another case on the host, where every area's directory must
@@ -191,108 +238,128 @@ int ReadDirectoryNames(const std::string& host, std::string& names) {
 // into, a helper lists each, and the look-up takes the names instead of
 // listing the directory itself. Only the main thread asks and takes; the
 // helpers touch nothing of the cache.
-constexpr int kListingHelpers = 2;
 // Listings asked for and not yet taken, at most.
 constexpr size_t kMaxListingsAhead = 256;
 
 struct ListingAhead {
   bool Made = false;
   bool Dropped = false;  // the look-up came first: no one takes it
-  int Error = 0;
-  std::string Names;
+  DirectoryListing Listing;
 };
 
 // Never destroyed, so that no helper can meet a destroyed object.
-struct ListingHelpers {
+struct ListingsAhead {
   std::mutex Lock;
-  std::condition_variable Work;
-  std::deque<std::string> Asked;                           // under Lock
   std::unordered_map<std::string, ListingAhead> Listings;  // under Lock, by host path
-  bool Stopping = false;                                   // under Lock
-  std::vector<std::thread> Threads;                        // the main thread's only
+  // Under Lock: the directories whose names were read in this run, by
+  // anyone, so that a helper reads no directory twice.
+  std::unordered_set<DirectoryIdentity, IdentityHash> Read;
 };
 
-ListingHelpers& Helpers() {
-  static ListingHelpers* const helpers = new ListingHelpers;
-  return *helpers;
+ListingsAhead& Ahead() {
+  static ListingsAhead* const ahead = new ListingsAhead;
+  return *ahead;
 }
 
-void ListAhead() {
-  ListingHelpers& helpers = Helpers();
-  std::unique_lock<std::mutex> hold(helpers.Lock);
-  std::string host;
-  while (WaitForJob(hold, helpers.Work, helpers.Stopping, helpers.Asked, host)) {
-    const auto asked = helpers.Listings.find(host);
-    if (asked == helpers.Listings.end()) continue;
+// A helper's job: lists the directory unless the look-up came first. Where
+// no descriptor is left, the helpers give way to the look-up.
+HelperJobEnd ListAhead(const std::string& host) {
+  ListingsAhead& ahead = Ahead();
+  {
+    std::lock_guard<std::mutex> hold(ahead.Lock);
+    const auto asked = ahead.Listings.find(host);
+    if (asked == ahead.Listings.end()) return HelperJobEnd::Done;
     if (asked->second.Dropped) {
-      helpers.Listings.erase(asked);
-      continue;
-    }
-    hold.unlock();
-    std::string names;
-    const int error = ReadDirectoryNames(host, names);
-    hold.lock();
-    const auto listed = helpers.Listings.find(host);
-    if (listed == helpers.Listings.end()) continue;
-    if (listed->second.Dropped) {
-      helpers.Listings.erase(listed);
-    } else {
-      listed->second = {true, false, error, std::move(names)};
+      ahead.Listings.erase(asked);
+      return HelperJobEnd::Done;
     }
   }
+  DirectoryListing listing = ReadDirectoryNames(host, [&](const DirectoryIdentity& identity) {
+    std::lock_guard<std::mutex> hold(ahead.Lock);
+    return !ahead.Read.insert(identity).second;
+  });
+  std::lock_guard<std::mutex> hold(ahead.Lock);
+  const auto listed = ahead.Listings.find(host);
+  if (listed == ahead.Listings.end()) return HelperJobEnd::Done;
+  if (OutOfDescriptors(listing.Error) || listed->second.Dropped) {
+    // Not made: the look-up lists the directory itself.
+    ahead.Listings.erase(listed);
+    if (!listing.ListedBefore && listing.Error == 0) ahead.Read.erase(listing.Identity);
+  } else {
+    listed->second.Made = true;
+    listed->second.Listing = std::move(listing);
+  }
+  return OutOfDescriptors(listing.Error) ? HelperJobEnd::OutOfDescriptors : HelperJobEnd::Done;
 }
 
 // Asks for listings of the host directories; false where there is no
 // helper to make them.
 bool AskForListings(std::vector<std::string>& hosts) {
-  ListingHelpers& helpers = Helpers();
-  if (helpers.Threads.empty()) StartHelperThreads(helpers.Threads, kListingHelpers, ListAhead);
-  if (helpers.Threads.empty()) return false;
+  ListingsAhead& ahead = Ahead();
+  std::vector<std::string> asked;
   {
-    std::lock_guard<std::mutex> hold(helpers.Lock);
+    std::lock_guard<std::mutex> hold(ahead.Lock);
     for (std::string& host : hosts) {
-      if (helpers.Listings.size() >= kMaxListingsAhead) break;
-      if (!helpers.Listings.try_emplace(host).second) continue;
-      helpers.Asked.push_back(std::move(host));
+      if (ahead.Listings.size() >= kMaxListingsAhead) break;
+      if (ahead.Listings.try_emplace(host).second) asked.push_back(std::move(host));
     }
   }
-  helpers.Work.notify_all();
-  return true;
+  size_t dropped = 0;
+  return Helpers().Offer(HelperJobKind::ListDirectory, ListAhead, asked, kMaxListingsAhead, dropped);
 }
 
-// The listing made ahead for the host directory, taken: true with its
-// names or its errno; false where none was made (one still under way is
-// left to its helper).
-bool TakeListing(const std::string& host, std::string& names, int& error) {
-  ListingHelpers& helpers = Helpers();
-  if (helpers.Threads.empty()) return false;
-  std::lock_guard<std::mutex> hold(helpers.Lock);
-  const auto listed = helpers.Listings.find(host);
-  if (listed == helpers.Listings.end()) return false;
+// The listing made ahead for the host directory, taken: true with it;
+// false where none was made (one still under way is left to its helper).
+bool TakeListing(const std::string& host, DirectoryListing& listing) {
+  if (!Helpers().Running()) return false;
+  ListingsAhead& ahead = Ahead();
+  std::lock_guard<std::mutex> hold(ahead.Lock);
+  const auto listed = ahead.Listings.find(host);
+  if (listed == ahead.Listings.end()) return false;
   if (!listed->second.Made) {
     listed->second.Dropped = true;
     return false;
   }
-  names = std::move(listed->second.Names);
-  error = listed->second.Error;
-  helpers.Listings.erase(listed);
+  listing = std::move(listed->second.Listing);
+  ahead.Listings.erase(listed);
   return true;
 }
 
+// Lists the directory in the main thread. Where helpers hold the last
+// descriptors, they give way and the listing is tried once more.
+DirectoryListing ListHere(const std::string& host) {
+  const auto listedBefore = [](const DirectoryIdentity& identity) { return Cache.Identities.count(identity) != 0; };
+  DirectoryListing listing = ReadDirectoryNames(host, listedBefore);
+  if (OutOfDescriptors(listing.Error) && Helpers().GiveWayForDescriptors())
+    listing = ReadDirectoryNames(host, listedBefore);
+  return listing;
+}
+
 // Lists the node's directory once, or takes the listing made ahead; false,
-// with its errno kept, if it cannot be read.
+// with its errno kept, if it cannot be read. A directory listed before
+// through another path shares that listing.
 bool ListDirectory(uint32_t node, const std::string& host) {
   if (Cache.Nodes[node].Listed) return true;
   if (Cache.Nodes[node].ListError != 0) return false;
   if (Cache.Nodes[node].OtherCase) Cache.ListsOtherCase = true;
-  std::string names;
-  int error = 0;
-  if (!TakeListing(host, names, error)) error = ReadDirectoryNames(host, names);
-  if (error != 0) {
-    Cache.Nodes[node].ListError = error;
+  DirectoryListing listing;
+  if (!TakeListing(host, listing) || (listing.ListedBefore && Cache.Identities.count(listing.Identity) == 0))
+    listing = ListHere(host);
+  if (listing.Error != 0) {
+    Cache.Nodes[node].ListError = listing.Error;
     return false;
   }
+  if (const auto before = Cache.Identities.find(listing.Identity); before != Cache.Identities.end()) {
+    const DirectoryNode& same = Cache.Nodes[before->second];
+    DirectoryNode& listed = Cache.Nodes[node];
+    listed.FirstEntry = same.FirstEntry;
+    listed.EntryCount = same.EntryCount;
+    listed.Listed = true;
+    listed.Identity = listing.Identity;
+    return true;
+  }
   const size_t first = Cache.Entries.size();
+  const std::string& names = listing.Names;
   for (size_t at = 0; at < names.size();) {
     const size_t end = names.find('\0', at);
     const std::string_view name(names.data() + at, end - at);
@@ -311,7 +378,26 @@ bool ListDirectory(uint32_t node, const std::string& host) {
   listed.FirstEntry = static_cast<uint32_t>(first);
   listed.EntryCount = static_cast<uint32_t>(Cache.Entries.size() - first);
   listed.Listed = true;
+  listed.Identity = listing.Identity;
+  Cache.Identities[listing.Identity] = node;
+  {
+    ListingsAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> hold(ahead.Lock);
+    ahead.Read.insert(listing.Identity);
+  }
   return true;
+}
+
+// Has the node's directory listed anew at its next look-up (a name is made
+// in it), by the look-up itself.
+void ForgetListing(uint32_t node) {
+  DirectoryNode& known = Cache.Nodes[node];
+  if (!known.Listed) return;
+  known.Listed = false;
+  Cache.Identities.erase(known.Identity);
+  ListingsAhead& ahead = Ahead();
+  std::lock_guard<std::mutex> hold(ahead.Lock);
+  ahead.Read.erase(known.Identity);
 }
 
 // The entry spelled as wanted, else of the entries equal to it ignoring
@@ -634,7 +720,7 @@ ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) {
     // The caller makes the name: a later look-up lists the directory anew,
     // itself (a listing asked for ahead was taken or dropped by this
     // look-up's own listing, and none is asked for again).
-    Cache.Nodes[node].Listed = false;
+    ForgetListing(node);
     Cache.Nodes[node].AskedAhead = true;
   }
   return Found(std::move(part.HostPath));
@@ -691,21 +777,20 @@ void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {
 }
 
 void StopListingAhead() {
-  ListingHelpers& helpers = Helpers();
-  {
-    std::lock_guard<std::mutex> hold(helpers.Lock);
-    helpers.Stopping = true;
-  }
-  helpers.Work.notify_all();
-  for (std::thread& thread : helpers.Threads) thread.join();
-  std::lock_guard<std::mutex> hold(helpers.Lock);
-  helpers.Threads.clear();
-  helpers.Asked.clear();
-  helpers.Listings.clear();
-  helpers.Stopping = false;
+  Helpers().Stop();
+  ListingsAhead& ahead = Ahead();
+  std::lock_guard<std::mutex> hold(ahead.Lock);
+  ahead.Listings.clear();
 }
+
+void SetDirectoryListingHook(void (*hook)(uint64_t device, uint64_t inode)) { ListingHook = hook; }
 
 void ResetDosPathCache() {
   StopListingAhead();
+  {
+    ListingsAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> hold(ahead.Lock);
+    ahead.Read.clear();
+  }
   Cache = PathCache{};
 }

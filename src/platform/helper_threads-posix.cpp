@@ -1,17 +1,180 @@
+// The pool of helper threads on a POSIX host.
 #include "platform/helper_threads.h"
 
 #include <signal.h>
 
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
 #include <system_error>
+#include <thread>
 
-void StartHelperThreads(std::vector<std::thread>& threads, int count, void (*work)()) {
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    for (int i = 0; i < count; ++i) threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    // As many as the host gave.
+namespace {
+
+constexpr int kHelperCount = 4;
+constexpr size_t kKinds = 2;
+
+size_t KindIndex(HelperJobKind kind) { return kind == HelperJobKind::ListDirectory ? 0 : 1; }
+
+}  // namespace
+
+struct HelperPool::State {
+  std::mutex Lock;
+  std::condition_variable Work;  // a job queued, or the helpers stop
+  std::condition_variable Idle;  // a job finished
+  std::array<std::deque<std::string>, kKinds> Queues;  // under Lock
+  std::array<HelperWork, kKinds> Works{};               // under Lock
+  size_t UnderWay = 0;                                  // under Lock
+  bool Stopping = false;                                // under Lock
+  bool GaveWay = false;   // under Lock: no start again until Reopen
+  bool Started = false;   // the main thread's only: the threads started in this run
+  std::vector<std::thread> Threads;  // the main thread's only
+
+  // A helper: takes the next job, listings first, and runs it unlocked.
+  void Help() {
+    std::unique_lock<std::mutex> hold(Lock);
+    for (;;) {
+      Work.wait(hold, [&] { return Stopping || !Queues[0].empty() || !Queues[1].empty(); });
+      if (Stopping) return;
+      const size_t index = Queues[0].empty() ? 1 : 0;
+      std::deque<std::string>& queue = Queues[index];
+      const HelperWork work = Works[index];
+      std::string job = std::move(queue.front());
+      queue.pop_front();
+      ++UnderWay;
+      hold.unlock();
+      HelperJobEnd end = HelperJobEnd::Done;
+      try {
+        end = work(job);
+      } catch (const std::bad_alloc&) {
+        // The job is not done; the main thread does its part itself.
+      }
+      job = std::string();
+      hold.lock();
+      --UnderWay;
+      if (end == HelperJobEnd::OutOfDescriptors) {
+        // Give way: the descriptors are the main thread's for the rest of
+        // the run. Every helper ends once its job is done.
+        GaveWay = true;
+        Stopping = true;
+        for (auto& left : Queues) left.clear();
+        Work.notify_all();
+      }
+      Idle.notify_all();
+    }
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+
+  void Start() {
+    Started = true;
+    // Every signal blocked in the threads, which inherit the mask.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    try {
+      for (int i = 0; i < kHelperCount; ++i) Threads.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+      // As many as the host gave.
+    } catch (const std::bad_alloc&) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+};
+
+HelperPool::HelperPool() : State_(new State) {}
+
+HelperPool::~HelperPool() {
+  Stop();
+  delete State_;
+}
+
+bool HelperPool::Offer(HelperJobKind kind, HelperWork work, std::vector<std::string>& jobs, size_t keepAtMost,
+                       size_t& dropped) {
+  State& state = *State_;
+  const size_t index = KindIndex(kind);
+  {
+    std::lock_guard<std::mutex> hold(state.Lock);
+    if (state.GaveWay) {
+      jobs.clear();
+      return false;
+    }
+  }
+  if (!state.Started) state.Start();
+  if (state.Threads.empty()) {
+    jobs.clear();
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> hold(state.Lock);
+    if (state.GaveWay) {
+      jobs.clear();
+      return false;
+    }
+    state.Works[index] = work;
+    std::deque<std::string>& queue = state.Queues[index];
+    for (std::string& job : jobs) queue.push_back(std::move(job));
+    // The oldest are the ones that the main thread has reached by now.
+    while (queue.size() > keepAtMost) {
+      queue.pop_front();
+      ++dropped;
+    }
+  }
+  jobs.clear();
+  state.Work.notify_all();
+  return true;
+}
+
+size_t HelperPool::Stop() {
+  State& state = *State_;
+  size_t dropped = 0;
+  {
+    std::lock_guard<std::mutex> hold(state.Lock);
+    state.Stopping = true;
+    for (auto& queue : state.Queues) {
+      dropped += queue.size();
+      queue.clear();
+    }
+  }
+  state.Work.notify_all();
+  for (std::thread& thread : state.Threads) thread.join();
+  state.Threads.clear();
+  std::lock_guard<std::mutex> hold(state.Lock);
+  state.Stopping = false;
+  // A pool that gave way stays stopped for the run; else a later job
+  // starts the helpers again.
+  if (!state.GaveWay) state.Started = false;
+  return dropped;
+}
+
+bool HelperPool::GiveWayForDescriptors() {
+  State& state = *State_;
+  if (state.Threads.empty()) return false;
+  {
+    std::lock_guard<std::mutex> hold(state.Lock);
+    state.GaveWay = true;
+  }
+  Stop();
+  return true;
+}
+
+void HelperPool::Reopen() {
+  State& state = *State_;
+  Stop();
+  std::lock_guard<std::mutex> hold(state.Lock);
+  state.GaveWay = false;
+  state.Started = false;
+}
+
+bool HelperPool::Running() const { return !State_->Threads.empty(); }
+
+void HelperPool::WaitUntilIdle() {
+  State& state = *State_;
+  std::unique_lock<std::mutex> hold(state.Lock);
+  state.Idle.wait(hold, [&] { return state.UnderWay == 0 && state.Queues[0].empty() && state.Queues[1].empty(); });
+}
+
+HelperPool& Helpers() {
+  static HelperPool pool;
+  return pool;
 }
