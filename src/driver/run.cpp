@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -33,6 +34,7 @@ void ClearRunState() {
   ClearPendingFailure();
   ClearWarnings();
   ResetDosPathCache();
+  HoldMemoryForTheEnding();
 }
 
 void RunSequence() {
@@ -102,6 +104,11 @@ int RunProgram(int argc, const char* const* argv) {
     RunSequence();
   } catch (const ProgramEnd& end) {
     status = end.Status;
+  } catch (const std::bad_alloc&) {
+    // The stack is unwound (the temporary file removed); what the
+    // look-ups learnt goes too, so that the ending has room.
+    status = RecordOutOfMemory();
+    ResetDosPathCache();
   }
   AllowSignalsToEndTheRun(false);
   CloseQuietly(AreaTable);

@@ -275,6 +275,7 @@ HelperJobEnd ListAhead(const std::string& host) {
     }
   }
   DirectoryListing listing = ReadDirectoryNames(host, [&](const DirectoryIdentity& identity) {
+    HoldingDescriptor();
     std::lock_guard<std::mutex> hold(ahead.Lock);
     return !ahead.Read.insert(identity).second;
   });

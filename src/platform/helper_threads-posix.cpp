@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,6 +17,9 @@ namespace {
 
 constexpr int kHelperCount = 4;
 constexpr size_t kKinds = 2;
+
+bool Allowed = true;
+std::atomic<int> DescriptorHold{0};  // milliseconds
 
 size_t KindIndex(HelperJobKind kind) { return kind == HelperJobKind::ListDirectory ? 0 : 1; }
 
@@ -100,7 +105,7 @@ bool HelperPool::Offer(HelperJobKind kind, HelperWork work, std::vector<std::str
       return false;
     }
   }
-  if (!state.Started) state.Start();
+  if (!state.Started && Allowed) state.Start();
   if (state.Threads.empty()) {
     jobs.clear();
     return false;
@@ -173,6 +178,15 @@ void HelperPool::WaitUntilIdle() {
   std::unique_lock<std::mutex> hold(state.Lock);
   state.Idle.wait(hold, [&] { return state.UnderWay == 0 && state.Queues[0].empty() && state.Queues[1].empty(); });
 }
+
+void AllowHelperThreads(bool allowed) { Allowed = allowed; }
+
+void HoldingDescriptor() {
+  if (const int hold = DescriptorHold.load(std::memory_order_relaxed); hold > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+}
+
+void SetHelperDescriptorHold(int milliseconds) { DescriptorHold.store(milliseconds, std::memory_order_relaxed); }
 
 HelperPool& Helpers() {
   static HelperPool pool;

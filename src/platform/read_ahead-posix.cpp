@@ -85,6 +85,7 @@ HelperJobEnd FetchFile(const std::string& path) {
   struct stat info {};
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (regular) posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  HoldingDescriptor();
   close(fd);
   Count(regular ? &ReadAheadCounts::Fetched : &ReadAheadCounts::Refused);
   return HelperJobEnd::Done;
