@@ -20,6 +20,7 @@ constexpr size_t kKinds = 2;
 
 bool Allowed = true;
 std::atomic<int> DescriptorHold{0};  // milliseconds
+thread_local bool InHelper = false;  // this thread is one of the pool's
 
 size_t KindIndex(HelperJobKind kind) { return kind == HelperJobKind::ListDirectory ? 0 : 1; }
 
@@ -39,6 +40,7 @@ struct HelperPool::State {
 
   // A helper: takes the next job, listings first, and runs it unlocked.
   void Help() {
+    InHelper = true;
     std::unique_lock<std::mutex> hold(Lock);
     for (;;) {
       Work.wait(hold, [&] { return Stopping || !Queues[0].empty() || !Queues[1].empty(); });
@@ -182,6 +184,7 @@ void HelperPool::WaitUntilIdle() {
 void AllowHelperThreads(bool allowed) { Allowed = allowed; }
 
 void HoldingDescriptor() {
+  if (!InHelper) return;
   if (const int hold = DescriptorHold.load(std::memory_order_relaxed); hold > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(hold));
 }

@@ -63,9 +63,10 @@ class HelperPool {
 
 /// The program's one pool.
 HelperPool& Helpers();
-/// Called by a job while it holds a descriptor: waits as long as tests ask
-/// (SetHelperDescriptorHold), so that they can have the helpers hold
-/// descriptors whenever the main thread opens one; else returns at once.
+/// Called by a job while it holds a descriptor: in a helper thread, waits as
+/// long as tests ask (SetHelperDescriptorHold), so that they can have the
+/// helpers hold descriptors whenever the main thread opens one; else
+/// returns at once.
 void HoldingDescriptor();
 /// How long each job holds its descriptor from now on (tests; 0 at start).
 void SetHelperDescriptorHold(int milliseconds);
