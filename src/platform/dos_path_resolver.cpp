@@ -167,6 +167,48 @@ void ForEachPart(std::string_view parts, Visit visit) {
   }
 }
 
+// The node whose listing holds a listed directory's entries, by the
+// directory's identity: open addressing in one vector, so that a board of
+// many thousand directories makes no allocation per directory.
+class NodesByIdentity {
+ public:
+  /// The node listed for the identity, 0 if none.
+  uint32_t Find(const DirectoryIdentity& identity) const {
+    if (Slots.empty()) return 0;
+    for (size_t at = Start(identity);; at = (at + 1) & (Slots.size() - 1)) {
+      if (!Slots[at].Used) return 0;
+      if (Slots[at].Identity == identity) return Slots[at].Node;
+    }
+  }
+  /// Sets the node for the identity; 0 forgets it.
+  void Set(const DirectoryIdentity& identity, uint32_t node) {
+    if (2 * (Used + 1) > Slots.size()) Grow();
+    size_t at = Start(identity);
+    while (Slots[at].Used && !(Slots[at].Identity == identity)) at = (at + 1) & (Slots.size() - 1);
+    if (!Slots[at].Used) ++Used;
+    Slots[at] = {identity, node, true};
+  }
+
+ private:
+  struct Slot {
+    DirectoryIdentity Identity;
+    uint32_t Node = 0;  // 0: forgotten (the slot stays used)
+    bool Used = false;
+  };
+  size_t Start(const DirectoryIdentity& identity) const {
+    return DirectoryIdentityHash{}(identity) & (Slots.size() - 1);
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * Slots.size()));
+    old.swap(Slots);
+    Used = 0;
+    for (const Slot& slot : old)
+      if (slot.Used && slot.Node != 0) Set(slot.Identity, slot.Node);
+  }
+  std::vector<Slot> Slots;  // a power of two of them
+  size_t Used = 0;
+};
+
 }  // namespace
 
 // What the run has learnt about the host's directories: a tree of the
@@ -194,12 +236,12 @@ struct DosPathResolver::Core {
   std::vector<ResolvedPart> LastParts;
   std::vector<ResolvedPart> NextParts;  // room for the parts being resolved
   // The node whose listing holds each listed directory's entries.
-  std::unordered_map<DirectoryIdentity, uint32_t, DirectoryIdentityHash> Identities;
+  NodesByIdentity Identities;
   // A directory reached through a name in another case had to be listed:
   // the board's names differ in case, and listing ahead pays.
   bool ListsOtherCase = false;
 
-  std::string_view NameOf(const DirectoryEntry& entry) {
+  std::string_view NameOf(const DirectoryEntry& entry) const {
     return std::string_view(Names.data() + entry.Name, entry.Length);
   }
 
@@ -229,7 +271,7 @@ struct DosPathResolver::Core {
     if (Nodes[node].ListError != 0) return false;
     if (Nodes[node].OtherCase) ListsOtherCase = true;
     const DirectoryListing listing =
-        Host.List(host, [this](const DirectoryIdentity& identity) { return Identities.count(identity) != 0; });
+        Host.List(host, [this](const DirectoryIdentity& identity) { return Identities.Find(identity) != 0; });
     if (listing.Error != 0) {
       Nodes[node].ListError = listing.Error;
       return false;
@@ -237,10 +279,17 @@ struct DosPathResolver::Core {
     DirectoryNode& listed = Nodes[node];
     listed.Listed = true;
     listed.Identity = listing.Identity;
-    if (const auto before = Identities.find(listing.Identity); before != Identities.end()) {
-      listed.FirstEntry = Nodes[before->second].FirstEntry;
-      listed.EntryCount = Nodes[before->second].EntryCount;
+    if (const uint32_t before = Identities.Find(listing.Identity); before != 0) {
+      listed.FirstEntry = Nodes[before].FirstEntry;
+      listed.EntryCount = Nodes[before].EntryCount;
       return true;
+    }
+    // Names and entries are counted in 32 bits: a listing that would pass
+    // that fails as too large.
+    if (Names.size() + listing.Names.size() > UINT32_MAX) {
+      Nodes[node].Listed = false;
+      Nodes[node].ListError = EOVERFLOW;
+      return false;
     }
     const size_t first = Entries.size();
     const std::string& names = listing.Names;
@@ -252,16 +301,18 @@ struct DosPathResolver::Core {
       Entries.push_back({FoldedKey(name), static_cast<uint32_t>(Names.size()), 0, static_cast<uint8_t>(name.size())});
       Names += name;
     }
+    // The names stay where they are while the entries are sorted.
+    const char* const packed = Names.data();
     std::sort(Entries.begin() + static_cast<std::ptrdiff_t>(first), Entries.end(),
-              [this](const DirectoryEntry& a, const DirectoryEntry& b) {
+              [packed](const DirectoryEntry& a, const DirectoryEntry& b) {
                 if (a.Key != b.Key) return a.Key < b.Key;
-                const std::string_view x = NameOf(a), y = NameOf(b);
+                const std::string_view x(packed + a.Name, a.Length), y(packed + b.Name, b.Length);
                 const int folded = CompareFolded(x, y);
                 return folded != 0 ? folded < 0 : x < y;
               });
     Nodes[node].FirstEntry = static_cast<uint32_t>(first);
     Nodes[node].EntryCount = static_cast<uint32_t>(Entries.size() - first);
-    Identities[listing.Identity] = node;
+    Identities.Set(listing.Identity, node);
     return true;
   }
 
@@ -271,14 +322,13 @@ struct DosPathResolver::Core {
     DirectoryNode& known = Nodes[node];
     if (!known.Listed) return;
     known.Listed = false;
-    if (const auto owner = Identities.find(known.Identity); owner != Identities.end() && owner->second == node)
-      Identities.erase(owner);
+    if (Identities.Find(known.Identity) == node) Identities.Set(known.Identity, 0);
   }
 
   // The entry spelled as wanted, else of the entries equal to it ignoring
   // case the one that sorts first, so that the choice is repeatable; kNone
   // when there is none.
-  uint32_t FindEntry(const DirectoryNode& node, std::string_view wanted) {
+  uint32_t FindEntry(const DirectoryNode& node, std::string_view wanted) const {
     const auto begin = Entries.begin() + node.FirstEntry;
     const auto end = begin + node.EntryCount;
     const uint64_t key = FoldedKey(wanted);
