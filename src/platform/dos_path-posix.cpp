@@ -12,19 +12,82 @@
 #include "platform/host_directories.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
 // Listings asked for and not yet taken, at most.
 constexpr size_t kMaxListingsAhead = 256;
+
+// The directories whose names were read in this run, as 32-bit hashes of
+// their identities in one vector (open addressing): no allocation per
+// directory, 8 bytes for each at most. A helper that finds a directory's
+// hash here leaves it to the look-up, which lists it itself where the hash
+// was another's.
+class ReadDirectories {
+ public:
+  /// Adds the directory; false where its hash is there already.
+  bool Insert(const DirectoryIdentity& identity) {
+    const uint32_t hash = HashOf(identity);
+    if (Contains(hash)) return false;
+    if (2 * (Used + 1) > Slots.size()) Grow();
+    size_t at = hash & (Slots.size() - 1);
+    while (Slots[at] != kEmpty) at = (at + 1) & (Slots.size() - 1);
+    Slots[at] = hash;
+    ++Used;
+    return true;
+  }
+  void Erase(const DirectoryIdentity& identity) {
+    const uint32_t hash = HashOf(identity);
+    if (Slots.empty()) return;
+    for (size_t at = hash & (Slots.size() - 1); Slots[at] != kEmpty; at = (at + 1) & (Slots.size() - 1)) {
+      if (Slots[at] == hash) {
+        Slots[at] = kErased;
+        return;
+      }
+    }
+  }
+  void Clear() {
+    Slots.clear();
+    Used = 0;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = 0;
+  static constexpr uint32_t kErased = UINT32_MAX;
+  static uint32_t HashOf(const DirectoryIdentity& identity) {
+    const uint64_t full = DirectoryIdentityHash{}(identity);
+    const auto hash = static_cast<uint32_t>(full ^ full >> 32);
+    return hash == kEmpty || hash == kErased ? 1 : hash;
+  }
+  bool Contains(uint32_t hash) const {
+    if (Slots.empty()) return false;
+    for (size_t at = hash & (Slots.size() - 1); Slots[at] != kEmpty; at = (at + 1) & (Slots.size() - 1))
+      if (Slots[at] == hash) return true;
+    return false;
+  }
+  void Grow() {
+    std::vector<uint32_t> old(std::max<size_t>(64, 2 * Slots.size()), kEmpty);
+    old.swap(Slots);
+    Used = 0;
+    for (const uint32_t hash : old) {
+      if (hash == kEmpty || hash == kErased) continue;
+      size_t at = hash & (Slots.size() - 1);
+      while (Slots[at] != kEmpty) at = (at + 1) & (Slots.size() - 1);
+      Slots[at] = hash;
+      ++Used;
+    }
+  }
+  std::vector<uint32_t> Slots;  // a power of two of them, half used at most
+  size_t Used = 0;
+};
 
 struct ListingAhead {
   bool Made = false;
@@ -38,7 +101,7 @@ struct ListingsAhead {
   std::unordered_map<std::string, ListingAhead> Listings;  // under Lock, by host path
   // Under Lock: the directories whose names were read in this run, by
   // anyone, so that a helper reads no directory twice.
-  std::unordered_set<DirectoryIdentity, DirectoryIdentityHash> Read;
+  ReadDirectories Read;
 };
 
 ListingsAhead& Ahead() {
@@ -63,7 +126,7 @@ HelperJobEnd ListAhead(const std::string& host) {
   }
   DirectoryListing listing = KernelDirectories().List(host, [&](const DirectoryIdentity& identity) {
     std::lock_guard<std::mutex> hold(ahead.Lock);
-    return !ahead.Read.insert(identity).second;
+    return !ahead.Read.Insert(identity);
   });
   const bool outOfDescriptors = OutOfDescriptors(listing.Error);
   std::lock_guard<std::mutex> hold(ahead.Lock);
@@ -72,7 +135,7 @@ HelperJobEnd ListAhead(const std::string& host) {
   if (outOfDescriptors || listed->second.Dropped) {
     // Not made: the look-up lists the directory itself.
     ahead.Listings.erase(listed);
-    if (!listing.ListedBefore && listing.Error == 0) ahead.Read.erase(listing.Identity);
+    if (!listing.ListedBefore && listing.Error == 0) ahead.Read.Erase(listing.Identity);
   } else {
     listed->second.Made = true;
     listed->second.Listing = std::move(listing);
@@ -128,7 +191,7 @@ class ListedAheadOrHere final : public HostDirectories {
     if (listing.Error == 0 && !listing.ListedBefore) {
       ListingsAhead& ahead = Ahead();
       std::lock_guard<std::mutex> hold(ahead.Lock);
-      ahead.Read.insert(listing.Identity);
+      ahead.Read.Insert(listing.Identity);
     }
     return listing;
   }
@@ -167,7 +230,7 @@ void ResetDosPathCache() {
   {
     ListingsAhead& ahead = Ahead();
     std::lock_guard<std::mutex> hold(ahead.Lock);
-    ahead.Read.clear();
+    ahead.Read.Clear();
   }
   Resolver.Reset();
 }

@@ -82,7 +82,6 @@ struct DirectoryNode {
   uint8_t Probes = 0;       // names looked up in it without listing it
   bool OtherCase = false;   // reached through a name spelled otherwise on the host
   bool AskedAhead = false;  // its listing was asked for ahead
-  DirectoryIdentity Identity;  // once listed
 };
 
 // A part of a resolved stored directory: where it ends in the stored path
@@ -168,45 +167,65 @@ void ForEachPart(std::string_view parts, Visit visit) {
 }
 
 // The node whose listing holds a listed directory's entries, by the
-// directory's identity: open addressing in one vector, so that a board of
-// many thousand directories makes no allocation per directory.
+// directory's identity: the listed directories in one vector and a table
+// of their places (open addressing), so that a board of many thousand
+// directories makes no allocation per directory.
 class NodesByIdentity {
  public:
   /// The node listed for the identity, 0 if none.
   uint32_t Find(const DirectoryIdentity& identity) const {
     if (Slots.empty()) return 0;
-    for (size_t at = Start(identity);; at = (at + 1) & (Slots.size() - 1)) {
-      if (!Slots[at].Used) return 0;
-      if (Slots[at].Identity == identity) return Slots[at].Node;
+    const uint32_t device = DeviceNumber(identity.Device);
+    for (size_t at = Start(identity); Slots[at] != kEmpty; at = Next(at)) {
+      const Member& member = Members[Slots[at] - 1];
+      if (member.Node != 0 && member.Inode == identity.Inode && member.Device == device) return member.Node;
+    }
+    return 0;
+  }
+  /// Adds the node as the one listed for the identity (none is yet).
+  void Add(const DirectoryIdentity& identity, uint32_t node) {
+    const uint32_t device = DeviceNumber(identity.Device);
+    if (device == Devices.size()) Devices.push_back(identity.Device);
+    Members.push_back({identity.Inode, device, node});
+    if (2 * Members.size() > Slots.size()) {
+      Slots.assign(std::max<size_t>(64, 2 * Slots.size()), kEmpty);
+      for (size_t i = 0; i < Members.size(); ++i) Place(i);
+    } else {
+      Place(Members.size() - 1);
     }
   }
-  /// Sets the node for the identity; 0 forgets it.
-  void Set(const DirectoryIdentity& identity, uint32_t node) {
-    if (2 * (Used + 1) > Slots.size()) Grow();
-    size_t at = Start(identity);
-    while (Slots[at].Used && !(Slots[at].Identity == identity)) at = (at + 1) & (Slots.size() - 1);
-    if (!Slots[at].Used) ++Used;
-    Slots[at] = {identity, node, true};
+  /// Forgets the node where it is listed for an identity (rare: a name is
+  /// made in its directory).
+  void Forget(uint32_t node) {
+    for (Member& member : Members)
+      if (member.Node == node) member.Node = 0;
   }
 
  private:
-  struct Slot {
-    DirectoryIdentity Identity;
-    uint32_t Node = 0;  // 0: forgotten (the slot stays used)
-    bool Used = false;
+  // A board's directories are on a device or two: each member names its
+  // device by its place in Devices.
+  struct Member {
+    uint64_t Inode = 0;
+    uint32_t Device = 0;
+    uint32_t Node = 0;  // 0 once forgotten
   };
+  static constexpr uint32_t kEmpty = 0;  // else a member's place plus one
+  // The device's place in Devices; Devices.size() where it is not there.
+  uint32_t DeviceNumber(uint64_t device) const {
+    return static_cast<uint32_t>(std::find(Devices.begin(), Devices.end(), device) - Devices.begin());
+  }
   size_t Start(const DirectoryIdentity& identity) const {
     return DirectoryIdentityHash{}(identity) & (Slots.size() - 1);
   }
-  void Grow() {
-    std::vector<Slot> old(std::max<size_t>(64, 2 * Slots.size()));
-    old.swap(Slots);
-    Used = 0;
-    for (const Slot& slot : old)
-      if (slot.Used && slot.Node != 0) Set(slot.Identity, slot.Node);
+  size_t Next(size_t at) const { return (at + 1) & (Slots.size() - 1); }
+  void Place(size_t member) {
+    size_t at = Start({Devices[Members[member].Device], Members[member].Inode});
+    while (Slots[at] != kEmpty) at = Next(at);
+    Slots[at] = static_cast<uint32_t>(member + 1);
   }
-  std::vector<Slot> Slots;  // a power of two of them
-  size_t Used = 0;
+  std::vector<uint64_t> Devices;
+  std::vector<Member> Members;
+  std::vector<uint32_t> Slots;  // a power of two of them, half used at most
 };
 
 }  // namespace
@@ -278,7 +297,6 @@ struct DosPathResolver::Core {
     }
     DirectoryNode& listed = Nodes[node];
     listed.Listed = true;
-    listed.Identity = listing.Identity;
     if (const uint32_t before = Identities.Find(listing.Identity); before != 0) {
       listed.FirstEntry = Nodes[before].FirstEntry;
       listed.EntryCount = Nodes[before].EntryCount;
@@ -312,7 +330,7 @@ struct DosPathResolver::Core {
               });
     Nodes[node].FirstEntry = static_cast<uint32_t>(first);
     Nodes[node].EntryCount = static_cast<uint32_t>(Entries.size() - first);
-    Identities.Set(listing.Identity, node);
+    Identities.Add(listing.Identity, node);
     return true;
   }
 
@@ -322,7 +340,7 @@ struct DosPathResolver::Core {
     DirectoryNode& known = Nodes[node];
     if (!known.Listed) return;
     known.Listed = false;
-    if (Identities.Find(known.Identity) == node) Identities.Set(known.Identity, 0);
+    Identities.Forget(node);
   }
 
   // The entry spelled as wanted, else of the entries equal to it ignoring

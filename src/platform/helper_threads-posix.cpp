@@ -15,8 +15,13 @@
 
 namespace {
 
-constexpr int kHelperCount = 4;
 constexpr size_t kKinds = 2;
+// Helpers at one kind of job at once, at most, and the threads that the
+// first job of a kind starts (four in all): four bring files in (a cold
+// disk serves several reads at once), two list directories (more make the
+// scan's own allocations and locks dearer, and each thread that lists
+// holds memory of its own).
+constexpr std::array<size_t, kKinds> kMostAtOnce = {2, 4};
 
 bool Allowed = true;
 std::atomic<int> DescriptorHold{0};  // milliseconds
@@ -32,25 +37,34 @@ struct HelperPool::State {
   std::condition_variable Idle;  // a job finished
   std::array<std::deque<std::string>, kKinds> Queues;  // under Lock
   std::array<HelperWork, kKinds> Works{};               // under Lock
-  size_t UnderWay = 0;                                  // under Lock
+  std::array<size_t, kKinds> UnderWay{};                // under Lock
   bool Stopping = false;                                // under Lock
   bool GaveWay = false;   // under Lock: no start again until Reopen
-  bool Started = false;   // the main thread's only: the threads started in this run
+  // The main thread's only: the kinds of job whose threads were started
+  // in this run.
+  std::array<bool, kKinds> StartedFor{};
   std::vector<std::thread> Threads;  // the main thread's only
 
-  // A helper: takes the next job, listings first, and runs it unlocked.
+  // The kind of the next job to take, listings first; kKinds for none.
+  size_t NextKind() const {
+    for (size_t kind = 0; kind < kKinds; ++kind)
+      if (!Queues[kind].empty() && UnderWay[kind] < kMostAtOnce[kind]) return kind;
+    return kKinds;
+  }
+
+  // A helper: takes the next job and runs it unlocked.
   void Help() {
     InHelper = true;
     std::unique_lock<std::mutex> hold(Lock);
     for (;;) {
-      Work.wait(hold, [&] { return Stopping || !Queues[0].empty() || !Queues[1].empty(); });
+      Work.wait(hold, [&] { return Stopping || NextKind() < kKinds; });
       if (Stopping) return;
-      const size_t index = Queues[0].empty() ? 1 : 0;
+      const size_t index = NextKind();
       std::deque<std::string>& queue = Queues[index];
       const HelperWork work = Works[index];
       std::string job = std::move(queue.front());
       queue.pop_front();
-      ++UnderWay;
+      ++UnderWay[index];
       hold.unlock();
       HelperJobEnd end = HelperJobEnd::Done;
       try {
@@ -60,27 +74,31 @@ struct HelperPool::State {
       }
       job = std::string();
       hold.lock();
-      --UnderWay;
+      --UnderWay[index];
       if (end == HelperJobEnd::OutOfDescriptors) {
         // Give way: the descriptors are the main thread's for the rest of
         // the run. Every helper ends once its job is done.
         GaveWay = true;
         Stopping = true;
         for (auto& left : Queues) left.clear();
-        Work.notify_all();
       }
+      // A helper waiting for room at this kind of job may take one now.
+      Work.notify_all();
       Idle.notify_all();
     }
   }
 
-  void Start() {
-    Started = true;
+  // Starts threads up to as many as the kind of job takes at once, the
+  // first time the kind is offered in a run.
+  void StartFor(size_t kind) {
+    if (StartedFor[kind]) return;
+    StartedFor[kind] = true;
     // Every signal blocked in the threads, which inherit the mask.
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
-      for (int i = 0; i < kHelperCount; ++i) Threads.emplace_back([this] { Help(); });
+      while (Threads.size() < kMostAtOnce[kind]) Threads.emplace_back([this] { Help(); });
     } catch (const std::system_error&) {
       // As many as the host gave.
     } catch (const std::bad_alloc&) {
@@ -107,7 +125,7 @@ bool HelperPool::Offer(HelperJobKind kind, HelperWork work, std::vector<std::str
       return false;
     }
   }
-  if (!state.Started && Allowed) state.Start();
+  if (Allowed) state.StartFor(index);
   if (state.Threads.empty()) {
     jobs.clear();
     return false;
@@ -150,7 +168,7 @@ size_t HelperPool::Stop() {
   state.Stopping = false;
   // A pool that gave way stays stopped for the run; else a later job
   // starts the helpers again.
-  if (!state.GaveWay) state.Started = false;
+  if (!state.GaveWay) state.StartedFor = {};
   return dropped;
 }
 
@@ -170,7 +188,7 @@ void HelperPool::Reopen() {
   Stop();
   std::lock_guard<std::mutex> hold(state.Lock);
   state.GaveWay = false;
-  state.Started = false;
+  state.StartedFor = {};
 }
 
 bool HelperPool::Running() const { return !State_->Threads.empty(); }
@@ -178,7 +196,9 @@ bool HelperPool::Running() const { return !State_->Threads.empty(); }
 void HelperPool::WaitUntilIdle() {
   State& state = *State_;
   std::unique_lock<std::mutex> hold(state.Lock);
-  state.Idle.wait(hold, [&] { return state.UnderWay == 0 && state.Queues[0].empty() && state.Queues[1].empty(); });
+  state.Idle.wait(hold, [&] {
+    return state.UnderWay == std::array<size_t, kKinds>{} && state.Queues[0].empty() && state.Queues[1].empty();
+  });
 }
 
 void AllowHelperThreads(bool allowed) { Allowed = allowed; }
