@@ -1,12 +1,10 @@
 // kavro at the host's limits: out of memory, out of descriptors with the
 // helper threads on and off, and directories reached through a link loop.
 #include "bbsfiles/board_writer.h"
-#include "driver/run.h"
-#include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/helper_threads.h"
 #include "platform/read_ahead.h"
-#include "platform/warnings.h"
+#include "support/in_process_run.h"
 #include "support/process.h"
 
 #include <dirent.h>
@@ -30,50 +28,19 @@ namespace fs = std::filesystem;
 
 constexpr int kAreas = 120;
 
-std::string AreaFileName(int area) { return "AREA" + std::to_string(1000 + area).substr(1); }
+std::string AreaFileName(int area) { return NumberedAreaFileName(area); }
 
 // A board whose lists are in directories named in lower case on the host,
 // one per area, so that every look-up lists and the listing ahead works.
 Board LowerCaseBoard() {
-  std::vector<BoardArea> areas;
+  Board board = NumberedAreas(kAreas, 5);
   for (int area = 0; area < kAreas; ++area) {
-    std::vector<BoardFile> files;
-    for (int file = 0; file < 5; ++file)
-      files.push_back(File("F" + std::to_string(area) + "_" + std::to_string(file) + ".ZIP",
-                           static_cast<uint16_t>((area * 37 + file * 11) % 500), "file " + std::to_string(file)));
-    BoardArea made = Area("Area " + std::to_string(area), AreaFileName(area), files);
-    made.AreaDirPath = "AREAS\\" + AreaFileName(area) + "\\";
+    board.Areas[area].AreaDirPath = "AREAS\\" + AreaFileName(area) + "\\";
     std::string lower = AreaFileName(area);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    made.HostDirectory = "areas/" + lower;
-    areas.push_back(std::move(made));
+    board.Areas[area].HostDirectory = "areas/" + lower;
   }
-  return BoardOf(areas);
-}
-
-struct RunOutcome {
-  int Status = -1;
-  std::string Screen;  // the transcript without the elapsed time's row
-  std::vector<std::string> Warnings;
-  std::string Bulletin;  // empty when none was written
-};
-
-// A whole run in this process, in the board's directory.
-RunOutcome RunInProcess(const std::string& directory) {
-  const std::string before = fs::current_path();
-  fs::current_path(directory);
-  const char* argv[] = {"kavro", "TOPDL", "/A"};
-  RunOutcome outcome;
-  outcome.Status = RunProgram(3, argv);
-  fs::current_path(before);
-  for (const std::string& line : SplitLines(ScreenTranscript(Screen())))
-    if (line.find(" seconds.") == std::string::npos) outcome.Screen += line + "\n";
-  outcome.Warnings = Warnings();
-  ClearWarnings();
-  const std::string bulletin = directory + "/TEXT/TOPDL.ANS";
-  if (fs::exists(bulletin)) outcome.Bulletin = ReadWholeFile(bulletin);
-  fs::remove(bulletin);
-  return outcome;
+  return board;
 }
 
 // The descriptor limit of this process set so that exactly `spare`
@@ -106,16 +73,16 @@ class SpareDescriptors {
 // A run with the helper threads off, or forced on: the read-ahead always on
 // (evicting the lists from the page cache is no sure way to turn it on: a
 // tmpfs keeps them), the listing ahead on by the board's case.
-RunOutcome RunWithHelpers(const std::string& directory, bool helpers, int spareDescriptors) {
+InProcessRun RunWithHelpers(const std::string& directory, bool helpers, int spareDescriptors) {
   SetReadAheadMode(helpers ? ReadAheadMode::Always : ReadAheadMode::Off);
   AllowHelperThreads(helpers);
   // Each helper holds its descriptor a while, so that the scan's opens
   // meet them.
   SetHelperDescriptorHold(helpers ? 2 : 0);
-  RunOutcome outcome;
+  InProcessRun outcome;
   {
     const SpareDescriptors limit(spareDescriptors);
-    outcome = RunInProcess(directory);
+    outcome = RunKavroInProcess(directory);
   }
   SetReadAheadMode(ReadAheadMode::Auto);
   AllowHelperThreads(true);
@@ -136,9 +103,9 @@ TEST(HelperLimits, ALowDescriptorLimitEndsTheRunAliveWithHelpersOnAndOff) {
   for (const int spare : {needed, needed - 1, needed + 2}) {
     if (spare < 0) continue;
     SCOPED_TRACE("spare descriptors: " + std::to_string(spare));
-    const RunOutcome off = RunWithHelpers(directory.Path, false, spare);
+    const InProcessRun off = RunWithHelpers(directory.Path, false, spare);
     for (int attempt = 0; attempt < 3; ++attempt) {
-      const RunOutcome on = RunWithHelpers(directory.Path, true, spare);
+      const InProcessRun on = RunWithHelpers(directory.Path, true, spare);
       EXPECT_EQ(on.Status, off.Status);
       EXPECT_EQ(on.Screen, off.Screen);
       EXPECT_EQ(on.Warnings, off.Warnings);
@@ -173,7 +140,7 @@ TEST(HelperLimits, ADirectoryReachedThroughALinkLoopIsListedOnce) {
     SCOPED_TRACE(helpers ? "helpers on" : "helpers off");
     Listed.clear();
     SetDirectoryListingHook([](uint64_t device, uint64_t inode) { ++Listed[{device, inode}]; });
-    const RunOutcome outcome = RunWithHelpers(directory.Path, helpers, 1000);
+    const InProcessRun outcome = RunWithHelpers(directory.Path, helpers, 1000);
     SetDirectoryListingHook(nullptr);
     EXPECT_EQ(outcome.Status, 0) << outcome.Screen;
     EXPECT_FALSE(outcome.Bulletin.empty());
