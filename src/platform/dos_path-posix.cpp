@@ -219,7 +219,7 @@ void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {
 }
 
 void StopListingAhead() {
-  Helpers().Stop();
+  Helpers().Stop(HelperJobKind::ListDirectory);
   ListingsAhead& ahead = Ahead();
   std::lock_guard<std::mutex> hold(ahead.Lock);
   ahead.Listings.clear();

@@ -110,7 +110,7 @@ struct HelperPool::State {
 HelperPool::HelperPool() : State_(new State) {}
 
 HelperPool::~HelperPool() {
-  Stop();
+  Stop(HelperJobKind::ListDirectory);
   delete State_;
 }
 
@@ -150,16 +150,14 @@ bool HelperPool::Offer(HelperJobKind kind, HelperWork work, std::vector<std::str
   return true;
 }
 
-size_t HelperPool::Stop() {
+size_t HelperPool::Stop(HelperJobKind counted) {
   State& state = *State_;
   size_t dropped = 0;
   {
     std::lock_guard<std::mutex> hold(state.Lock);
     state.Stopping = true;
-    for (auto& queue : state.Queues) {
-      dropped += queue.size();
-      queue.clear();
-    }
+    dropped = state.Queues[KindIndex(counted)].size();
+    for (auto& queue : state.Queues) queue.clear();
   }
   state.Work.notify_all();
   for (std::thread& thread : state.Threads) thread.join();
@@ -179,13 +177,13 @@ bool HelperPool::GiveWayForDescriptors() {
     std::lock_guard<std::mutex> hold(state.Lock);
     state.GaveWay = true;
   }
-  Stop();
+  Stop(HelperJobKind::ListDirectory);
   return true;
 }
 
 void HelperPool::Reopen() {
   State& state = *State_;
-  Stop();
+  Stop(HelperJobKind::ListDirectory);
   std::lock_guard<std::mutex> hold(state.Lock);
   state.GaveWay = false;
   state.StartedFor = {};

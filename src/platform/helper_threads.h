@@ -42,9 +42,9 @@ class HelperPool {
   /// Adds the queued jobs that were dropped to `dropped`.
   bool Offer(HelperJobKind kind, HelperWork work, std::vector<std::string>& jobs, size_t keepAtMost, size_t& dropped);
   /// Stops the helpers, drops the jobs not taken and waits for the jobs
-  /// under way: how many were dropped. The pool starts again only after
-  /// Reopen where the helpers gave way.
-  size_t Stop();
+  /// under way: how many of the kind `counted` were dropped. The pool
+  /// starts again only after Reopen where the helpers gave way.
+  size_t Stop(HelperJobKind counted);
   /// For the main thread that met the descriptor limit: where helpers run,
   /// stops them for the rest of the run (they may be the ones that hold
   /// descriptors) and returns true, so that the call may be tried once more.

@@ -140,7 +140,7 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
 void StopReadAhead() {
   Active.store(false, std::memory_order_relaxed);
   State().Probing = false;
-  Count(&ReadAheadCounts::Dropped, Helpers().Stop());
+  Count(&ReadAheadCounts::Dropped, Helpers().Stop(HelperJobKind::BringIntoCache));
 }
 
 ReadAheadCounts ReadAheadTotals() {
