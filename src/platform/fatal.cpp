@@ -9,6 +9,8 @@
 namespace {
 
 IoFailure Pending;
+bool Collecting = false;
+std::vector<IoFailure> Collected;
 
 // Enough for the screen, the report and the clean-up of a run that ran out
 // of memory.
@@ -70,6 +72,17 @@ int RecordOutOfMemory() {
 const IoFailure& PendingFailure() { return Pending; }
 void ClearPendingFailure() { Pending = IoFailure{}; }
 
+void CollectFailures(bool collect) {
+  Collecting = collect;
+  Collected.clear();
+}
+bool CollectingFailures() { return Collecting; }
+const std::vector<IoFailure>& CollectedFailures() { return Collected; }
+void CollectPendingFailure() {
+  Collected.push_back(Pending);
+  ClearPendingFailure();
+}
+
 std::string KavroErrorLine(int code, IoOperation operation) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at 0001:%04X.", code, static_cast<unsigned>(operation));
@@ -88,11 +101,12 @@ std::string VelsorErrorLine(int code, IoOperation operation) {
 // reason may carry a path too; it passes the same filter, which leaves text
 // that is already safe as it is.
 std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
-  std::string line(program);
-  line += ": ";
-  line += OperationWords(failure.Operation);
-  if (failure.Operation == IoOperation::Allocate)
-    return line + ": the run needs more memory than the system gives it";
+  return std::string(program) + ": " + PlainErrorText(failure);
+}
+
+std::string PlainErrorText(const IoFailure& failure) {
+  std::string line = OperationWords(failure.Operation);
+  if (failure.Operation == IoOperation::Allocate) return line + ": the run needs more memory than the system gives it";
   line += " " + ShownStoredPath(failure.StoredPath, failure.HostPath);
   line += ": ";
   if (!failure.Reason.empty())
