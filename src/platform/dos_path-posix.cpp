@@ -210,6 +210,8 @@ ResolvedPath SpelledDosPath(std::string_view path) { return Resolver.Spelled(pat
 
 ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) { return Resolver.Resolve(path, forCreate); }
 
+std::string DriveVariableValue(char letter) { return Resolver.DriveVariable(letter); }
+
 bool DosLookUpsListOtherCase() { return Resolver.ListsOtherCase(); }
 
 void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {

@@ -7,6 +7,7 @@
 // and where the last stored directory led.
 #include "platform/dos_path_resolver.h"
 
+#include "platform/drive_hints.h"
 #include "platform/fatal.h"
 #include "platform/messages.h"
 
@@ -119,11 +120,7 @@ ResolvedPath PathResult(std::string hostPath, int code, std::string reason = {})
 
 ResolvedPath Found(std::string hostPath) { return PathResult(std::move(hostPath), 0); }
 
-ResolvedPath UnmappedDrive(std::string_view path) {
-  const char drive = UpperAscii(path[0]);
-  return PathResult({}, kPathNotFound,
-                 std::string("drive ") + drive + ": is not mapped (set KAVRO_DRIVE_" + drive + " to its directory)");
-}
+ResolvedPath UnmappedDrive(std::string_view path) { return PathResult({}, kPathNotFound, UnmappedDriveReason(path[0])); }
 
 // A directory that could not be listed: the drive variable when it is the
 // drive's own directory, with the reason in words.
@@ -646,6 +643,10 @@ DosPathResolver::~DosPathResolver() = default;
 ResolvedPath DosPathResolver::Resolve(std::string_view path, bool forCreate) { return Learnt->Resolve(path, forCreate); }
 
 ResolvedPath DosPathResolver::Spelled(std::string_view path) { return Learnt->Spelled(path); }
+
+std::string DosPathResolver::DriveVariable(char letter) {
+  return IsDriveLetter(letter) ? Learnt->DriveDirectory(UpperAscii(letter)) : std::string();
+}
 
 bool DosPathResolver::ListsOtherCase() const { return Learnt->ListsOtherCase; }
 

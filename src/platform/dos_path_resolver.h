@@ -69,6 +69,8 @@ class DosPathResolver {
   ResolvedPath Resolve(std::string_view path, bool forCreate);
   /// SpelledDosPath.
   ResolvedPath Spelled(std::string_view path);
+  /// DriveVariableValue.
+  std::string DriveVariable(char letter);
   /// DosLookUpsListOtherCase.
   bool ListsOtherCase() const;
   /// The host directories that these stored paths lead into, where what
