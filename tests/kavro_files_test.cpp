@@ -271,8 +271,8 @@ TEST_F(KavroFiles, AttributesThatCannotBeKeptAreNamed) {
   WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
   ASSERT_EQ(chmod(At("TEXT/TOPDL.ANS").c_str(), 0644), 0);
   const ProcessResult result = RunProcess(ProcessRun(
-      "/usr/bin/setpriv",
-      {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro"), "TOPDL", "/A"}, Directory.Path));
+      "/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, "kavro", {"TOPDL", "/A"}),
+      Directory.Path));
   EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
   EXPECT_EQ(result.Err,
             "kavro: warning: TEXT/TOPDL.ANS was replaced without the old file's owner and group (Operation not "

@@ -89,7 +89,9 @@ TEST_F(InterruptTest, CtrlBreakDuringALongScan) {
   ASSERT_GE(inotify, 0);
   ASSERT_GE(inotify_add_watch(inotify, At("AREAS").c_str(), IN_OPEN), 0);
   const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL"}, Directory.Path), Directory.Path);
-  const bool scanning = AwaitNamedEvent(inotify, "BUSY.FA", std::chrono::seconds(20));
+  // The second open of the list: the first area's name is on the screen by
+  // then, however slowly the program runs (under an emulator, say).
+  const bool scanning = AwaitNamedEvent(inotify, "BUSY.FA", std::chrono::seconds(20), 2);
   close(inotify);
   ASSERT_TRUE(scanning);
   kill(run.Pid, SIGINT);

@@ -79,10 +79,7 @@ class SignalTest : public ::testing::Test {
     }
     std::vector<std::string> arguments{"TOPDL", "/A"};
     ProcessRun what(program, arguments, board);
-    if (!launcher.empty()) {
-      arguments.insert(arguments.begin(), BuiltProgram(program));
-      what = ProcessRun(launcher, arguments, board);
-    }
+    if (!launcher.empty()) what = ProcessRun(launcher, Launching({}, program, arguments), board);
     run = StartProcess(what, Output.Path);
     const char* name = phase == Phase::Scanning ? "BUSY.FA" : phase == Phase::Writing ? ".TOPDL.ANS." : "TOPDL.ANS";
     // While scanning, the second open of the list: the first area's name is
@@ -146,7 +143,10 @@ class SignalTest : public ::testing::Test {
     for (ssize_t n; (n = write(out[1], filler.data(), filler.size())) > 0;) filled += static_cast<size_t>(n);
     fcntl(out[1], F_SETFL, 0);
     const std::string errors = Output.Path + "/after-rename.err";
-    std::string path = BuiltProgram(program);
+    std::vector<std::string> words = Launching({}, program, {"TOPDL", "/A"});
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
       const int input = open("/dev/null", O_RDONLY);
@@ -159,7 +159,7 @@ class SignalTest : public ::testing::Test {
       for (int each = 1; each < NSIG; ++each) signal(each, SIG_DFL);
       char env[] = "PATH=/usr/bin:/bin";
       char* envp[] = {env, nullptr};
-      execle(path.c_str(), program.c_str(), "TOPDL", "/A", nullptr, envp);
+      execve(argv[0], argv.data(), envp);
       _exit(127);
     }
     close(out[1]);
@@ -220,7 +220,7 @@ TEST_F(SignalTest, EveryEndingSignalEndsTheRunCleanlyAndThenTheProgram) {
       if (phase != Phase::AfterTheRename) {
         EXPECT_EQ(transcript.find("done."), std::string::npos) << transcript;
       }
-      EXPECT_EQ(ended.Errors, "");
+      EXPECT_EQ(WithoutEmulatorReport(ended.Errors), "");
     }
   }
 }
@@ -253,7 +253,10 @@ ProcessResult RunWithOutputOn(int output, const std::string& program, std::vecto
                               const std::string& directory) {
   int err[2];
   if (pipe(err) != 0) return {};
-  std::string path = BuiltProgram(program);
+  std::vector<std::string> words = Launching({}, program, arguments);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     dup2(output, 1);
@@ -263,12 +266,9 @@ ProcessResult RunWithOutputOn(int output, const std::string& program, std::vecto
     dup2(input, 0);
     if (chdir(directory.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
-    std::vector<char*> argv{path.data()};
-    for (std::string& word : arguments) argv.push_back(word.data());
-    argv.push_back(nullptr);
     char env[] = "PATH=/usr/bin:/bin";
     char* envp[] = {env, nullptr};
-    execve(path.c_str(), argv.data(), envp);
+    execve(argv[0], argv.data(), envp);
     _exit(127);
   }
   close(err[1]);

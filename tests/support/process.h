@@ -106,6 +106,24 @@ bool RunsWindowsPrograms();
 /// Whether the kavro-view that the runs start makes PNG pictures (built with
 /// KAVRO_PNG; the Windows one has none).
 inline const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();
+/// True when the programs are built for another processor and run through
+/// an emulator (KAVRO_EMULATOR: qemu-user in a cross build, which runs the
+/// test program as well).
+bool RunsEmulatedPrograms();
+/// The words that start a program file: the emulator's first where the file
+/// is code for the build's own processor and that needs one, then the path.
+/// For a test that starts a built program through another one (a shell,
+/// setpriv) or by itself; ProcessRun does this already.
+std::vector<std::string> ProgramCommand(const std::string& path);
+/// The arguments of a host program (a shell, setpriv) that starts a built
+/// program: the words given, then the program's command (ProgramCommand of
+/// the built program named, or of the path) and its arguments.
+std::vector<std::string> Launching(std::vector<std::string> words, const std::string& program,
+                                   const std::vector<std::string>& arguments);
+/// Standard error of a program that a signal ended, less the line in which
+/// the emulator reports that signal (qemu-user: "qemu: uncaught target
+/// signal ..."), which the program itself never wrote.
+std::string WithoutEmulatorReport(const std::string& errors);
 /// A path of this host as the programs run see it (Z:\... under Wine).
 std::string ProgramSidePath(const std::string& path);
 /// The system's words for an error as the programs run report it: the C
