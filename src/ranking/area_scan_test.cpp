@@ -1,7 +1,7 @@
 #include "ranking/area_scan.h"
 
 #include "bbsfiles/colour_codes.h"
-#include "ranking/board_fixture.h"
+#include "support/board_fixture.h"
 #include "ranking/description_lookup.h"
 
 #include "support/run_end.h"
