@@ -137,29 +137,28 @@ class KavroFiles : public ::testing::Test {
   // Starts kavro and stops it once its temporary file is there and locked,
   // holding the file; nullopt when every attempt stopped it too late.
   std::optional<pid_t> StoppedWhileWriting() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      CreationStop creation(At("TEXT"));
-      const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL", "/A"}, Directory.Path), Directory.Path);
-      const bool created = creation.StopAt(run.Pid, ".TOPDL.ANS.", 20s);
-      kill(run.Pid, SIGSTOP);
+    const std::optional<BackgroundProcess> run =
+        StopAtItsTemporaryFile(ProcessRun("kavro", {"TOPDL", "/A"}, Directory.Path), Directory.Path, At("TEXT"),
+                               ".TOPDL.ANS.", [this](pid_t pid) { return HoldsItsTemporaryFile(pid); });
+    return run ? std::optional<pid_t>(run->Pid) : std::nullopt;
+  }
+
+  // Stopped as it made the file, a Linux program may not hold its lock yet:
+  // it goes on a little at a time until it does (a Windows program holds
+  // its file from the moment it makes it). False when it never did.
+  bool HoldsItsTemporaryFile(pid_t pid) const {
+    for (int step = 0; step < 1000; ++step) {
+      const std::set<std::string> made = Temporaries();
+      if (made.size() != 1) return false;
+      if (RunsWindowsPrograms() || HoldsLock(pid, *made.begin())) return true;
+      kill(pid, SIGCONT);
+      std::this_thread::sleep_for(20us);
+      kill(pid, SIGSTOP);
       int status = 0;
-      waitpid(run.Pid, &status, WUNTRACED);
-      // Stopped as it made the file, a Linux program may not hold its lock
-      // yet: it goes on a little at a time until it does. (A Windows program
-      // holds its file from the moment it makes it.)
-      for (int step = 0; created && WIFSTOPPED(status) && step < 1000; ++step) {
-        const std::set<std::string> made = Temporaries();
-        if (made.size() != 1) break;
-        if (RunsWindowsPrograms() || HoldsLock(run.Pid, *made.begin())) return run.Pid;
-        kill(run.Pid, SIGCONT);
-        std::this_thread::sleep_for(20us);
-        kill(run.Pid, SIGSTOP);
-        waitpid(run.Pid, &status, WUNTRACED);
-      }
-      if (WIFSTOPPED(status)) kill(run.Pid, SIGCONT);
-      if (!WIFEXITED(status) && !WIFSIGNALED(status)) WaitForEnd(run.Pid);
+      waitpid(pid, &status, WUNTRACED);
+      if (!WIFSTOPPED(status)) return false;  // it ended
     }
-    return std::nullopt;
+    return false;
   }
 
   // Whether the process holds a lock on the file in TEXT (from /proc/locks,

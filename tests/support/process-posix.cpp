@@ -389,6 +389,31 @@ bool CreationStop::StopAt(pid_t pid, const std::string& prefix, std::chrono::mil
   return seen;
 }
 
+std::optional<BackgroundProcess> StopAtItsTemporaryFile(const ProcessRun& run, const std::string& outputDirectory,
+                                                        const std::string& directory, const std::string& prefix,
+                                                        const std::function<bool(pid_t)>& held,
+                                                        const std::function<void()>& before) {
+  constexpr int kAttempts = 50;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (before) before();
+    CreationStop creation(directory);
+    const BackgroundProcess process = StartProcess(run, outputDirectory);
+    const bool created = creation.StopAt(process.Pid, prefix, std::chrono::seconds(20));
+    kill(process.Pid, SIGSTOP);
+    int status = 0;
+    waitpid(process.Pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) {  // it ended first
+      if (!created) return std::nullopt;
+      continue;
+    }
+    if (created && held(process.Pid)) return process;
+    kill(process.Pid, SIGCONT);
+    WaitForEnd(process.Pid);
+    if (!created) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 TemporaryDirectory::TemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kavro-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");

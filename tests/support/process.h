@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -94,6 +96,19 @@ class CreationStop {
   int Fanotify = -1;
   int Inotify = -1;
 };
+
+/// Starts the run and stops it (SIGSTOP) as it makes its temporary file, a
+/// file whose name starts with prefix in directory (through CreationStop),
+/// and keeps it when held says that the stopped run is where the test wants
+/// it (before its rename, say; held may let it go on a little, or see it
+/// end); else the run is let go to its end and started again, up to 50
+/// times. before is called ahead of each start (to lay the old bulletin
+/// again). The stopped run, or nothing when no file appeared or no attempt
+/// held.
+std::optional<BackgroundProcess> StopAtItsTemporaryFile(const ProcessRun& run, const std::string& outputDirectory,
+                                                        const std::string& directory, const std::string& prefix,
+                                                        const std::function<bool(pid_t)>& held,
+                                                        const std::function<void()>& before = {});
 
 /// Path of a built program.
 std::string BuiltProgram(const std::string& name);
