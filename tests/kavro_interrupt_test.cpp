@@ -52,7 +52,7 @@ TEST_F(InterruptTest, SignalWhileWritingLeavesThePreviousBulletin) {
     SCOPED_TRACE(std::string(c.Program) + " " + strsignal(c.Signal));
     // Stopped with its temporary file beside the old bulletin: before the rename.
     const std::optional<BackgroundProcess> run = StopAtItsTemporaryFile(
-        ProcessRun(c.Program, {"TOPDL"}, Directory.Path), Directory.Path, text, ".TOPDL.ANS.",
+        ProcessRun(c.Program, {"TOPDL"}, Directory.Path), Directory.Path, text, ".TOPDL.ANS.kavro-",
         [&](pid_t) { return Entries(text).size() == 2; }, [&] { WriteWholeFile(text + "/TOPDL.ANS", kPreviousBulletin); });
     ASSERT_TRUE(run) << "no attempt stopped the program while it wrote";
     kill(run->Pid, c.Signal);

@@ -73,7 +73,7 @@ class SignalTest : public ::testing::Test {
     // its temporary file's making is held until the stop is sent. Before
     // the rename the file stands beside the old bulletin.
     if (phase == Phase::Writing)
-      return StopAtItsTemporaryFile(what, Output.Path, text, ".TOPDL.ANS.",
+      return StopAtItsTemporaryFile(what, Output.Path, text, ".TOPDL.ANS.kavro-",
                                     [&](pid_t) { return Entries(text).size() == 2; }, layOldBulletin);
     for (int attempt = 0; attempt < 50; ++attempt) {
       layOldBulletin();
