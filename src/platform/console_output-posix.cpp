@@ -105,6 +105,8 @@ void StartConsoleOutput() {
   StartLiveConsole(kTerminal);
 }
 
+void StartTextOutput() { Mode = OutputMode::None; }
+
 void FlushConsole() {
   if (Mode == OutputMode::Terminal) FlushLiveConsole();
 }

@@ -7,6 +7,8 @@
 namespace {
 
 IoFailure Pending;
+bool Collecting = false;
+std::vector<IoFailure> Collected;
 
 // The words for each failing operation in the plain-language report.
 const char* OperationWords(IoOperation operation) {
@@ -50,6 +52,17 @@ void FatalIoError(const IoFailure& failure) {
 const IoFailure& PendingFailure() { return Pending; }
 void ClearPendingFailure() { Pending = IoFailure{}; }
 
+void CollectFailures(bool collect) {
+  Collecting = collect;
+  Collected.clear();
+}
+bool CollectingFailures() { return Collecting; }
+const std::vector<IoFailure>& CollectedFailures() { return Collected; }
+void CollectPendingFailure() {
+  Collected.push_back(Pending);
+  ClearPendingFailure();
+}
+
 std::string KavroErrorLine(int code, IoOperation operation) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at 0001:%04X.", code, static_cast<unsigned>(operation));
@@ -68,9 +81,11 @@ std::string VelsorErrorLine(int code, IoOperation operation) {
 // reason may carry a path too; it passes the same filter, which leaves text
 // that is already safe as it is.
 std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
-  std::string line(program);
-  line += ": ";
-  line += OperationWords(failure.Operation);
+  return std::string(program) + ": " + PlainErrorText(failure);
+}
+
+std::string PlainErrorText(const IoFailure& failure) {
+  std::string line = OperationWords(failure.Operation);
   line += " " + ShownStoredPath(failure.StoredPath, failure.HostPath);
   line += ": ";
   if (!failure.Reason.empty())

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The I/O error codes that the programs report, as DOS numbers them.
 constexpr int kFileNotFound = 2;
@@ -58,11 +59,41 @@ const IoFailure& PendingFailure();
 /// Forgets a recorded failure (start of a run).
 void ClearPendingFailure();
 
+/// Whether a failure is collected instead of ending the run (a check that
+/// reports every problem it can); off at the start of a run.
+void CollectFailures(bool collect);
+bool CollectingFailures();
+/// The failures collected, in the order the run met them.
+const std::vector<IoFailure>& CollectedFailures();
+/// Adds the pending failure to the collected ones and forgets it.
+void CollectPendingFailure();
+/// Runs step. Its failure ends the run, except while failures are
+/// collected: then it is collected, the step is given up and the result is
+/// false, so that the caller goes on with the next step. An end without a
+/// failure (Ctrl-Break, a signal) ends the run always.
+template <typename Step>
+bool GoOnPastFailure(Step&& step) {
+  if (!CollectingFailures()) {
+    step();
+    return true;
+  }
+  try {
+    step();
+    return true;
+  } catch (const ProgramEnd&) {
+    if (PendingFailure().Code == 0) throw;
+    CollectPendingFailure();
+    return false;
+  }
+}
+
 /// The first line of the report in each program's form.
 std::string KavroErrorLine(int code, IoOperation operation);
 std::string VelsorErrorLine(int code, IoOperation operation);
 /// The line in plain words: what failed, the paths and the system's reason.
 std::string PlainErrorLine(std::string_view program, const IoFailure& failure);
+/// The same without the program's name in front.
+std::string PlainErrorText(const IoFailure& failure);
 
 /// The DOS code for a failing open or create with this system error
 /// (fatal-posix.cpp: errno; fatal-win32.cpp: Windows' error code); no space
