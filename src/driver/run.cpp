@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -38,6 +39,7 @@ void ClearRunState() {
   CollectFailures(false);
   ClearWarnings();
   ResetDosPathCache();
+  HoldMemoryForTheEnding();
 }
 
 void RunSequence() {
@@ -122,6 +124,11 @@ int RunProgram(int argc, const char* const* argv) {
     RunSequence();
   } catch (const ProgramEnd& end) {
     status = end.Status;
+  } catch (const std::bad_alloc&) {
+    // The stack is unwound (the temporary file removed); what the
+    // look-ups learnt goes too, so that the ending has room.
+    status = RecordOutOfMemory();
+    ResetDosPathCache();
   }
   AllowSignalsToEndTheRun(false);
   CloseQuietly(AreaTable);

@@ -2,6 +2,7 @@
 // names match as spelled or else ignoring ASCII case.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,12 @@ void ListAheadForDosPaths(const std::vector<std::string>& storedPaths);
 /// Ends the listing ahead and waits for its helpers; listings not taken are
 /// dropped.
 void StopListingAhead();
+/// The value of the drive variable KAVRO_DRIVE_X for drive letter X (either
+/// case), as the look-ups take it; empty when it is not set.
+std::string DriveVariableValue(char letter);
 /// Forgets what the look-ups have learnt, the drive variables included; the
 /// start of every run calls it.
 void ResetDosPathCache();
+/// Has the hook called for each directory whose names the look-ups read,
+/// with its device and inode (tests); nullptr for none.
+void SetDirectoryListingHook(void (*hook)(uint64_t device, uint64_t inode));

@@ -3,12 +3,19 @@
 #include "platform/messages.h"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace {
 
 IoFailure Pending;
 bool Collecting = false;
 std::vector<IoFailure> Collected;
+
+// Enough for the screen, the report and the clean-up of a run that ran out
+// of memory.
+constexpr size_t kMemoryForTheEnding = 256 * 1024;
+std::unique_ptr<char[]> HeldForTheEnding;
 
 // The words for each failing operation in the plain-language report.
 const char* OperationWords(IoOperation operation) {
@@ -23,6 +30,7 @@ const char* OperationWords(IoOperation operation) {
     case IoOperation::CreateText: return "cannot create";
     case IoOperation::WriteText: return "cannot write";
     case IoOperation::FinishText: return "cannot finish";
+    case IoOperation::Allocate: return "out of memory";
   }
   return "cannot use";
 }
@@ -47,6 +55,18 @@ void EndProgram(int status) { throw ProgramEnd{status}; }
 void FatalIoError(const IoFailure& failure) {
   Pending = failure;
   EndProgram(failure.Code);
+}
+
+void HoldMemoryForTheEnding() {
+  if (!HeldForTheEnding) HeldForTheEnding.reset(new (std::nothrow) char[kMemoryForTheEnding]);
+}
+
+int RecordOutOfMemory() {
+  HeldForTheEnding.reset();
+  Pending = IoFailure{};
+  Pending.Code = kInsufficientMemory;
+  Pending.Operation = IoOperation::Allocate;
+  return kInsufficientMemory;
 }
 
 const IoFailure& PendingFailure() { return Pending; }
@@ -86,6 +106,7 @@ std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
 
 std::string PlainErrorText(const IoFailure& failure) {
   std::string line = OperationWords(failure.Operation);
+  if (failure.Operation == IoOperation::Allocate) return line + ": the run needs more memory than the system gives it";
   line += " " + ShownStoredPath(failure.StoredPath, failure.HostPath);
   line += ": ";
   if (!failure.Reason.empty())
@@ -94,5 +115,6 @@ std::string PlainErrorText(const IoFailure& failure) {
     line += SystemErrorText(failure.SystemError);
   else
     line += CodeWords(failure.Code);
+  if (!failure.Advice.empty()) line += "; " + ShownHostPath(failure.Advice);
   return line;
 }

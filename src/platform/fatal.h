@@ -11,6 +11,8 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
+/// The run needed more memory than the host gave it.
+constexpr int kInsufficientMemory = 8;
 /// Any failing read or close, a read past the end or a short one included.
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
@@ -29,6 +31,7 @@ enum class IoOperation : uint16_t {
   CreateText = 0x0080,
   WriteText = 0x0090,
   FinishText = 0x00A0,
+  Allocate = 0x00B0,  // no file: memory ran out
 };
 
 /// Thrown to end the run with a status. The run sequence catches it to end
@@ -49,10 +52,18 @@ struct IoFailure {
   std::string HostPath;    // as resolved on this host
   int SystemError = 0;     // errno (GetLastError on Windows), or 0 for a short read
   std::string Reason;      // the reason in words, where errno does not say it
+  std::string Advice;      // what to do about it, where the program can tell
 };
 
 /// Records the failure for the report and ends the run with its code.
 [[noreturn]] void FatalIoError(const IoFailure& failure);
+
+/// Keeps some memory aside for the ending of a run that runs out of it (the
+/// start of a run).
+void HoldMemoryForTheEnding();
+/// Records that the run ran out of memory (an allocation failed), after
+/// giving back the memory held for the ending: the status to end with.
+int RecordOutOfMemory();
 
 /// The failure that ended the run, if any (Code 0 when none).
 const IoFailure& PendingFailure();

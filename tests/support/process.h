@@ -26,6 +26,7 @@ struct ProcessRun {
   std::string WorkDirectory;          // empty: the current one
   std::vector<std::pair<std::string, std::string>> Environment;  // added to a minimal one
   long FileSizeLimit = -1;            // RLIMIT_FSIZE in bytes when >= 0 (SIGXFSZ ignored)
+  long AddressSpaceLimit = -1;        // RLIMIT_AS in bytes when >= 0
 
   ProcessRun(std::string program, std::vector<std::string> arguments = {}, std::string workDirectory = {})
       : Program(std::move(program)), Arguments(std::move(arguments)), WorkDirectory(std::move(workDirectory)) {}
@@ -121,6 +122,10 @@ std::string BuiltProgram(const std::string& name);
 /// form, Z:\tmp\...); a test that needs a pseudo-terminal or POSIX signals
 /// is skipped then.
 bool RunsWindowsPrograms();
+/// Why a test of a resource limit (descriptors, address space) cannot hold
+/// here, or empty where it can: the sanitizers, Wine and an emulator such
+/// as qemu take descriptors and address space of their own.
+std::string ResourceLimitsUntestable();
 /// Whether the kavro-view that the runs start makes PNG pictures (built with
 /// KAVRO_PNG; the Windows one has none).
 inline const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();
@@ -142,6 +147,28 @@ std::vector<std::string> Launching(std::vector<std::string> words, const std::st
 /// the emulator reports that signal (qemu-user: "qemu: uncaught target
 /// signal ..."), which the program itself never wrote.
 std::string WithoutEmulatorReport(const std::string& errors);
+/// Under Wine, in the Windows build's prefix: a run of the words as a
+/// Windows command line (the first word the program, as Wine finds it).
+ProcessRun WindowsCommand(const std::vector<std::string>& words);
+/// The Windows build's program (its .exe file).
+std::string WindowsProgram(const std::string& name);
+/// Runs the lines as a user types them at cmd's prompt, one after the other
+/// (through a batch file written into scratch), under Wine.
+ProcessResult RunCommandLines(const std::vector<std::string>& lines, const std::string& scratch);
+/// Under Wine: the host directory that is drive C: of the Windows build's
+/// prefix, held for one test at a time while this lives (a test that puts a
+/// board into C:\BBS, or needs none there, holds it).
+class WineDriveC {
+ public:
+  WineDriveC();
+  ~WineDriveC();
+  WineDriveC(const WineDriveC&) = delete;
+  WineDriveC& operator=(const WineDriveC&) = delete;
+  std::string Path;  // empty where Wine does not say
+
+ private:
+  int Lock = -1;
+};
 /// A path of this host as the programs run see it (Z:\... under Wine).
 std::string ProgramSidePath(const std::string& path);
 /// The system's words for an error as the programs run report it: the C
