@@ -2,6 +2,7 @@
 // sample bulletin's page in windows from a phone's width to a wide screen's,
 // and the layout is read back: the 80 columns fill the window up to 24 px a
 // cell, the page never scrolls sideways, and its rows touch.
+#include "support/missing_tool.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ Layout LayoutIn(const std::string& document, const TemporaryDirectory& directory
 }
 
 TEST(ViewerInBrowser, TheSampleBulletinFillsTheWindowUpTo24PixelsACellWithRowsThatTouch) {
-  if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "chromium is not installed: the web page is not tried in a browser";
+  if (access(kChromium, X_OK) != 0) SKIP_FOR_MISSING_TOOL("chromium", "chromium");
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
   ASSERT_EQ(RunProcess(ProcessRun("kavro-mkboard", {board})).Status, 0);
