@@ -1,6 +1,6 @@
 #include "bulletin/panels.h"
 
-#include <stdexcept>
+#include "platform/fatal.h"
 
 // A crescent moon in dark grey with light grey highlights, a red comet over
 // its upper horn and a star after its lower one. Rows 1 to 3 keep the red
@@ -177,7 +177,7 @@ std::string TitleBoxLine(const QuotationPanel& panel, int boxRow, const std::str
 
 const QuotationPanel& FindPanel(int panelNumber) {
   if (panelNumber < kFirstPanel || panelNumber > kLastPanel)
-    throw std::out_of_range("no quotation panel of that number");
+    FailOutOfRange("no quotation panel of that number");
   return QuotationPanels[panelNumber - kFirstPanel];
 }
 

@@ -96,13 +96,8 @@ int RunProgram(int argc, const char* const* argv) {
   ClearRunState();
   SetCommandLine(argc, argv);
   InitConsoleModel();
-  int status = 0;
   AllowSignalsToEndTheRun(true);
-  try {
-    RunSequence();
-  } catch (const ProgramEnd& end) {
-    status = end.Status;
-  }
+  const int status = RunUntilEnd(RunSequence);
   AllowSignalsToEndTheRun(false);
   CloseQuietly(AreaTable);
   FinishConsoleOutput();

@@ -7,6 +7,8 @@
 namespace {
 
 IoFailure Pending;
+// The innermost clean-up still owed; each holds the one registered before it.
+RunCleanup* LatestCleanup = nullptr;
 
 // The words for each failing operation in the plain-language report.
 const char* OperationWords(IoOperation operation) {
@@ -40,7 +42,23 @@ const char* CodeWords(int code) {
 
 }  // namespace
 
-void EndProgram(int status) { throw ProgramEnd{status}; }
+RunCleanup::RunCleanup(void (*action)(void*), void* context) : Action(action), Context(context), Outer(LatestCleanup) {
+  LatestCleanup = this;
+}
+
+RunCleanup::~RunCleanup() {
+  if (LatestCleanup == this) LatestCleanup = Outer;
+  if (Action != nullptr) Action(Context);
+}
+
+void RunCleanup::RunAll() {
+  while (RunCleanup* cleanup = LatestCleanup) {
+    LatestCleanup = cleanup->Outer;
+    void (*action)(void*) = cleanup->Action;
+    cleanup->Action = nullptr;
+    if (action != nullptr) action(cleanup->Context);
+  }
+}
 
 void FatalIoError(const IoFailure& failure) {
   Pending = failure;

@@ -30,15 +30,43 @@ enum class IoOperation : uint16_t {
   FinishText = 0x00A0,
 };
 
-/// Thrown to end the run with a status. The run sequence catches it to end
-/// the program; TryOpenText catches the one an open failure throws, which
-/// it turns into a false result.
+/// How the POSIX and Windows hosts end a run: EndProgram throws it, and
+/// RunUntilEnd catches it, so that the stack unwinds on its way (ending.cpp).
 struct ProgramEnd {
   int Status;
 };
 
-/// Ends the program now with the status.
+/// Ends the run now with the status; the code after the failing step does
+/// not run. Each host ends it its own way (ending.cpp unwinds the stack,
+/// ending-dos.cpp does the registered clean-ups and jumps), and RunUntilEnd
+/// then returns the status.
 [[noreturn]] void EndProgram(int status);
+/// Runs the steps: 0 when they return, or the status that EndProgram ended
+/// them with.
+int RunUntilEnd(void (*steps)());
+/// A bound that the code itself should never cross (a programming error):
+/// std::out_of_range where exceptions travel; a host without them ends the
+/// program.
+[[noreturn]] void FailOutOfRange(const char* what);
+
+/// A clean-up owed when a run ends early, done once: by the destructor
+/// (which the unwinding stack runs where the run ends by an exception) or,
+/// on a host whose ending does not unwind, by RunAll inside EndProgram.
+/// Lives on the stack; the latest registered is done first.
+class RunCleanup {
+ public:
+  RunCleanup(void (*action)(void*), void* context);
+  ~RunCleanup();
+  RunCleanup(const RunCleanup&) = delete;
+  RunCleanup& operator=(const RunCleanup&) = delete;
+  /// Does every clean-up still registered, latest first, and forgets them.
+  static void RunAll();
+
+ private:
+  void (*Action)(void*);
+  void* Context;
+  RunCleanup* Outer;
+};
 
 /// What the error report says about a failed operation.
 struct IoFailure {
@@ -70,3 +98,6 @@ std::string PlainErrorLine(std::string_view program, const IoFailure& failure);
 int CodeForOpenError(int systemError);
 /// The system's own words for the error, without a line end.
 std::string SystemErrorText(int systemError);
+/// The current directory's name in UTF-8, for a report; empty where the
+/// host cannot tell it.
+std::string CurrentDirectoryText();

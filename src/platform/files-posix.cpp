@@ -32,26 +32,27 @@ const int kPathMissingError = ENOENT;
 // First as spelled, then, when a name on the way is missing, through the
 // look-up that ignores case. One fstat gives both the kind of file and its
 // length.
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
+int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
+                     IoFailure& failure) {
   ResolvedPath path = SpelledDosPath(stored);
-  if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, 0, path.Reason);
+  if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, 0, path.Reason);
   int fd = OpenForReading(path.HostPath);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     path = ResolveDosPath(stored, false);
-    if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, ENOENT, path.Reason);
+    if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, ENOENT, path.Reason);
     fd = OpenForReading(path.HostPath);
   }
   if (fd < 0) {
     const int error = errno;
-    FailIo(CodeForOpenError(error), operation, stored, path.HostPath, error);
+    return Refused(failure, CodeForOpenError(error), operation, stored, path.HostPath, error);
   }
   struct stat info {};
   const int statError = fstat(fd, &info) == 0 ? 0 : errno;
   if (statError != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    if (statError != 0) FailIo(kAccessDenied, operation, stored, path.HostPath, statError);
-    if (S_ISDIR(info.st_mode)) FailIo(kAccessDenied, operation, stored, path.HostPath, EISDIR);
-    FailIo(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
+    if (statError != 0) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, statError);
+    if (S_ISDIR(info.st_mode)) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, EISDIR);
+    return Refused(failure, kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
   hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(info.st_size);

@@ -20,11 +20,17 @@ extern const int kPathMissingError;
 /// Ends the run with the failure of an I/O operation on a file.
 [[noreturn]] void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host,
                          int systemError, std::string reason = {});
+/// Fills the failure of an opening that cannot be done; returns
+/// kNoDescriptor, for HostOpenExisting to return.
+int Refused(IoFailure& failure, int code, IoOperation operation, std::string_view stored, const std::string& host,
+            int systemError, std::string reason = {});
 /// Opens an existing regular file for reading, without waiting: as the
 /// stored path is spelled, or through the host's look-up of names in another
-/// case. Ends the run where it cannot (anything but a regular file is access
-/// denied). Its descriptor, with its host path and length.
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length);
+/// case. Its descriptor, with its host path and length; where it cannot be
+/// opened (anything but a regular file is access denied), kNoDescriptor and
+/// the failure, which the caller reports or takes as an absent file.
+int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
+                     IoFailure& failure);
 /// Reads up to n bytes at offset: how many, 0 at the end, -1 with the
 /// system error.
 int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error);
