@@ -28,6 +28,8 @@ int OpenForReading(const std::string& hostPath) {
 }  // namespace
 
 const int kPathMissingError = ENOENT;
+const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kTextBufferBytes = 64 * 1024;
 
 // First as spelled, then, when a name on the way is missing, through the
 // look-up that ignores case. One fstat gives both the kind of file and its

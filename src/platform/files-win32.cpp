@@ -21,6 +21,8 @@ bool IsDirectory(const std::string& hostPath) {
 }  // namespace
 
 const int kPathMissingError = ERROR_PATH_NOT_FOUND;
+const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kTextBufferBytes = 64 * 1024;
 
 // Others may go on reading,
 // writing or renaming it meanwhile, as the board's own programs expect. The

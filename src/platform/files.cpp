@@ -31,9 +31,7 @@ void FailIo(int code, IoOperation operation, std::string_view stored, const std:
 
 namespace {
 
-constexpr size_t kRecordBufferBytes = 128 * 1024;
 constexpr size_t kByteFileBufferBytes = 4096;
-constexpr size_t kTextBufferBytes = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
 // Makes the buffer hold at least size bytes, keeping the unread ones at its start.

@@ -16,6 +16,10 @@
 constexpr char kNotRegularFile[] = "not a regular file";
 /// The system error of a path that leads nowhere.
 extern const int kPathMissingError;
+/// The most bytes a record file's buffer reads at once (a whole record at
+/// least), and the size of a text file's buffer.
+extern const size_t kRecordBufferBytes;
+extern const size_t kTextBufferBytes;
 
 /// Ends the run with the failure of an I/O operation on a file.
 [[noreturn]] void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host,

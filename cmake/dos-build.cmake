@@ -1,0 +1,88 @@
+# The DOS build (cmake/dos-i386.cmake): KAVRO.EXE from the same board,
+# ranking, bulletin and driver sources as the other builds, with the DOS host
+# parts and the program's own runtime; and SCRDUMP.EXE, the tests' tool that
+# saves the text screen. Included by CMakeLists.txt instead of the hosted
+# targets.
+
+# The C++ library's headers, 32-bit, without a C library behind them: its
+# string and algorithm templates are made here (no extern templates), and
+# glibc's 32-bit stubs header, which nothing needs, is an empty one.
+set(kavro_dos_include ${PROJECT_BINARY_DIR}/dos-include)
+file(WRITE ${kavro_dos_include}/gnu/stubs-32.h "/* no glibc functions are used */\n")
+file(WRITE ${kavro_dos_include}/bits/c++config.h
+     "#include_next <bits/c++config.h>\n#undef _GLIBCXX_EXTERN_TEMPLATE\n#define _GLIBCXX_EXTERN_TEMPLATE 0\n")
+set(kavro_dos_cxx_include /usr/include/c++/12)
+set(kavro_dos_cxx_target_include /usr/include/x86_64-linux-gnu/c++/12/32)
+if(NOT EXISTS ${kavro_dos_cxx_target_include}/bits/c++config.h)
+  message(FATAL_ERROR "The DOS build needs the 32-bit C++ headers: apt-get install lib32stdc++-12-dev")
+endif()
+include_directories(BEFORE ${kavro_dos_include})
+include_directories(SYSTEM ${kavro_dos_cxx_include} ${kavro_dos_cxx_target_include})
+add_compile_options(-idirafter /usr/include/x86_64-linux-gnu)
+
+set(kavro_dos_runtime src/platform/runtime-dos.cpp)
+set(kavro_dos_sources
+  src/platform/clock.cpp
+  src/platform/command_line.cpp
+  src/platform/console.cpp
+  src/platform/cp437.cpp
+  src/platform/fatal.cpp
+  src/platform/file_replacement.cpp
+  src/platform/files.cpp
+  src/platform/messages.cpp
+  src/platform/warnings.cpp
+  src/platform/clock-dos.cpp
+  src/platform/console_output-dos.cpp
+  src/platform/dos_path-dos.cpp
+  src/platform/ending-dos.cpp
+  src/platform/fatal-dos.cpp
+  src/platform/file_replacement-dos.cpp
+  src/platform/files-dos.cpp
+  src/platform/signals-dos.cpp
+  # No read-ahead on DOS, as on Windows: one reader, no helpers.
+  src/platform/read_ahead-win32.cpp
+  src/platform/variant-kavro.cpp
+  ${kavro_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_driver_sources}
+  src/driver/main.cpp)
+
+set(kavro_dos_link_script ${PROJECT_SOURCE_DIR}/src/platform/dos.ld)
+find_program(KAVRO_DOS_OBJCOPY NAMES objcopy REQUIRED)
+# A DOS program: its objects linked by GNU ld into an ELF file with a map,
+# whose bytes objcopy makes the MZ executable; the build prints its size.
+function(kavro_dos_objects name)
+  add_library(${name}_objects OBJECT ${ARGN})
+  target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  target_compile_definitions(${name}_objects PRIVATE
+    KAVRO_COMPILER_TEXT="clang ${CMAKE_CXX_COMPILER_VERSION}, 16-bit DOS")
+endfunction()
+function(kavro_dos_program name all)
+  set(base ${PROJECT_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${base}.EXE
+    COMMAND ${KAVRO_DOS_LINKER} -m elf_i386 --gc-sections --no-warn-rwx-segments -T ${kavro_dos_link_script}
+            -Map ${base}.map -o ${base}.elf $<TARGET_OBJECTS:${name}_objects>
+    COMMAND ${KAVRO_DOS_OBJCOPY} -O binary ${base}.elf ${base}.EXE
+    COMMAND ${CMAKE_COMMAND} -DNAME=${name}.EXE -DMAP=${base}.map -P ${PROJECT_SOURCE_DIR}/cmake/dos-size.cmake
+    DEPENDS ${name}_objects $<TARGET_OBJECTS:${name}_objects> ${kavro_dos_link_script}
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name} ${all} DEPENDS ${base}.EXE)
+endfunction()
+
+kavro_dos_objects(SCRDUMP src/tools/dos-screen-dump/main-dos.cpp ${kavro_dos_runtime})
+kavro_dos_program(SCRDUMP ALL)
+
+# KAVRO.EXE does not fit its segment yet: the shared modules still build
+# their texts in std::string and std::vector, and come to about 2.5 times
+# the 64 KB. Every build measures it (the sizes the link would give, printed
+# with the room it lacks); the program itself is the target KAVRO, whose
+# link fails until it fits.
+kavro_dos_objects(KAVRO ${kavro_dos_sources} ${kavro_dos_runtime})
+kavro_dos_program(KAVRO "")
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/KAVRO-measured.map
+  COMMAND ${KAVRO_DOS_LINKER} -m elf_i386 --gc-sections --no-warn-rwx-segments --noinhibit-exec
+          -T ${kavro_dos_link_script} -Map ${PROJECT_BINARY_DIR}/KAVRO-measured.map
+          -o ${PROJECT_BINARY_DIR}/KAVRO-measured.elf $<TARGET_OBJECTS:KAVRO_objects> > /dev/null 2>&1 || true
+  COMMAND ${CMAKE_COMMAND} -DNAME=KAVRO.EXE -DMAP=${PROJECT_BINARY_DIR}/KAVRO-measured.map
+          -P ${PROJECT_SOURCE_DIR}/cmake/dos-size.cmake
+  DEPENDS KAVRO_objects $<TARGET_OBJECTS:KAVRO_objects> ${kavro_dos_link_script}
+  COMMAND_EXPAND_LISTS)
+add_custom_target(kavro-dos-size ALL DEPENDS ${PROJECT_BINARY_DIR}/KAVRO-measured.map)
