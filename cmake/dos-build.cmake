@@ -69,6 +69,15 @@ endfunction()
 
 kavro_dos_objects(SCRDUMP src/tools/dos-screen-dump/main-dos.cpp ${kavro_dos_runtime})
 kavro_dos_program(SCRDUMP ALL)
+# HOSTCHK.EXE: the DOS host parts and the file service under DOS, for the
+# tests (tests/kavro_dos_test.cpp).
+kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
+  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/fatal.cpp
+  src/platform/file_replacement.cpp src/platform/files.cpp src/platform/messages.cpp src/platform/warnings.cpp
+  src/platform/clock-dos.cpp src/platform/console_output-dos.cpp src/platform/dos_path-dos.cpp
+  src/platform/ending-dos.cpp src/platform/fatal-dos.cpp src/platform/file_replacement-dos.cpp
+  src/platform/files-dos.cpp src/platform/signals-dos.cpp src/platform/variant-kavro.cpp ${kavro_dos_runtime})
+kavro_dos_program(HOSTCHK ALL)
 
 # KAVRO.EXE does not fit its segment yet: the shared modules still build
 # their texts in std::string and std::vector, and come to about 2.5 times

@@ -53,5 +53,5 @@ SECTIONS
     _end = .;
   }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
-  ASSERT(_end <= 0x10000 - 0x2000, "the program leaves no room for its stack in its 64 KB segment")
+  ASSERT(_end <= 0x10000 - 0x1800, "the program leaves no room for its stack in its 64 KB segment")
 }

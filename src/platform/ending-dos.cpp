@@ -11,8 +11,9 @@
 namespace {
 
 void* RunStart[5];
-bool Running = false;
-int EndStatus = 0;
+// Volatile: read again after the jump, which the compiler cannot see.
+volatile bool Running = false;
+volatile int EndStatus = 0;
 
 }  // namespace
 

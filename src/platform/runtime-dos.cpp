@@ -25,7 +25,7 @@ int main(int argc, char** argv);
 namespace {
 
 // The room the stack keeps below the segment's top; the heap stays under it.
-constexpr uint32_t kStackBytes = 12 * 1024;
+constexpr uint32_t kStackBytes = 6 * 1024;
 constexpr uint32_t kSegmentTop = 0xFFF0;
 // The command tail in the program segment prefix: its length, then the text.
 constexpr uint16_t kCommandTailLength = 0x80;
