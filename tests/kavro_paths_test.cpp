@@ -1,7 +1,7 @@
 // kavro run on boards whose stored paths go through mapped drives and
 // through directories that the look-up ignoring case must list: a drive
 // mapped to a relative directory, a drive mapped nowhere, and directories
-// that cannot be listed.
+// that cannot be listed; and stored paths that are never opened.
 #include "bbsfiles/board_writer.h"
 #include "support/process.h"
 
@@ -112,6 +112,69 @@ TEST(KavroPaths, ADirectoryThatCannotBeListedIsAccessDenied) {
     EXPECT_EQ(result.Status, 5) << result.Out << result.Err;
     EXPECT_NE(result.Out.find("Runtime error 005"), std::string::npos) << result.Out;
     EXPECT_NE(result.Err.find("cannot list it: Permission denied"), std::string::npos) << result.Err;
+  }
+}
+
+// A stored field with a NUL would cut its path short and drop the fixed
+// name after it, so that the board chose the whole file: here SECRET,
+// whose bytes a run would rank and publish (a file record naming
+// SECRETWORD). A path that starts with two separators is a network or
+// device path. Each ends the run with status 3 before anything is opened
+// from it: the secret stays unread and no bulletin is written.
+TEST(KavroPaths, StoredPathsThatMustNotBeOpenedEndTheRunWithStatus3) {
+  const std::string nul(1, '\0');
+  const struct {
+    const char* Field;
+    std::string Value;
+    const char* StoredIn;
+    const char* Fault;
+  } cases[] = {
+      {"DataPath", "SECRET" + nul, "CONFIG.TG", "holds a NUL byte"},           // SECRET read as FAREAS.DAT
+      {"TextPath", "SECRET" + nul, "CONFIG.TG", "holds a NUL byte"},           // the bulletin written over SECRET
+      {"AreaDirPath", "SECRET" + nul + "\\", "FAREAS.DAT", "holds a NUL byte"},  // SECRET read as the list
+      {"AreaFileName", "SECRET" + nul, "FAREAS.DAT", "holds a NUL byte"},      // the same through the base name
+      // The areas' own directory from the root, after two separators (set below).
+      {"AreaDirPath", "", "FAREAS.DAT", "begins with"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + ::testing::PrintToString(c.Value));
+    TemporaryDirectory directory;
+    const std::string secret = directory.Path + "/SECRET";
+    const Bytes record = EncodeFileRecord("SECRETWORD", 0, 0, 65000);
+    WriteWholeFile(secret, std::string(record.begin(), record.end()));
+    Board board = SmallBoard();
+    const std::string field = c.Field;
+    if (field == "DataPath") {
+      board.DataPath = c.Value;
+      board.AreaTableHostDirectory = "DATA";
+    } else if (field == "TextPath") {
+      board.TextPath = c.Value;
+      board.CreateTextDirectory = false;
+    } else {
+      BoardArea& area = board.Areas[0];
+      area.HostDirectory = "AREAS";
+      if (field == "AreaFileName") {
+        area.AreaDirPath = "";
+        area.AreaFileName = c.Value;
+        area.WriteList = area.WriteDescriptions = false;
+      } else if (std::string(c.Fault) != "begins with") {
+        area.AreaDirPath = c.Value;
+      } else {
+        // Opened as it stands today: "//tmp/.../AREAS/" on POSIX,
+        // "\\?\Z:\tmp\...\AREAS\" under Wine.
+        area.AreaDirPath = RunsWindowsPrograms() ? "\\\\?\\" + ProgramSidePath(directory.Path + "/AREAS") + "\\"
+                                                 : "/" + directory.Path + "/AREAS/";
+      }
+    }
+    WriteBoard(board, directory.Path);
+    const ProcessResult result = RunProcess(ProcessRun("kavro", {"TOPDL"}, directory.Path));
+    EXPECT_EQ(result.Status, 3) << result.Out << result.Err;
+    EXPECT_NE(result.Out.find("Runtime error 003 at "), std::string::npos) << result.Out;
+    EXPECT_NE(result.Err.find(field + " in " + c.StoredIn + " " + c.Fault), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Err.find(nul), std::string::npos) << "the NUL is shown as \\x00";
+    EXPECT_EQ(ReadWholeFile(secret), std::string(record.begin(), record.end()));
+    EXPECT_EQ(Entries(directory.Path + (field == "TextPath" ? "" : "/TEXT")).count("TOPDL.ANS"), 0u);
+    EXPECT_EQ(result.Out.find("SECRETWORD"), std::string::npos);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "bulletin/bulletin.h"
 
+#include "bbsfiles/paths.h"
 #include "bulletin/header.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -75,6 +76,7 @@ void WriteBulletin() {
 
   const std::string path = Config.TextPath + rootName + ".ANS";
   const bool plainHeader = IsPlainHeaderSwitch(Parameter(2));
+  CheckTextPath(Config, path);
   TextFile file;
   CreateText(file, path);
   WriteFileText(file, "~SC");

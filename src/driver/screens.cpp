@@ -155,7 +155,7 @@ std::string UsageText() {
           "Exit status:\n"
           "  0    the bulletin was written, or a screen or this text was shown\n"
           "  2    file not found\n"
-          "  3    path not found\n"
+          "  3    path not found, or a stored path refused (a NUL, a network path)\n"
           "  4    too many open files\n"
           "  5    access denied, or not a regular file\n"
           "  100  read error, or a file shorter than its records\n"

@@ -13,6 +13,19 @@ void AppendEscaped(std::string& text, uint8_t byte) {
   text += code;
 }
 
+// The Unicode controls that change the direction of the text around them
+// (U+061C, U+200E, U+200F, the embeddings and overrides U+202A to U+202E,
+// the isolates U+2066 to U+2069): shown as they are, they could make a
+// line read in another order than its bytes.
+bool IsBidiControl(std::string_view sequence) {
+  if (sequence == "\xD8\x9C") return true;  // U+061C
+  if (sequence.size() != 3 || static_cast<uint8_t>(sequence[0]) != 0xE2) return false;
+  const uint8_t second = static_cast<uint8_t>(sequence[1]);
+  const uint8_t third = static_cast<uint8_t>(sequence[2]);
+  return (second == 0x80 && (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE))) ||
+         (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
 }  // namespace
 
 std::string ShownStoredText(std::string_view text) {
@@ -33,8 +46,9 @@ std::string ShownHostPath(std::string_view path) {
     const uint8_t byte = static_cast<uint8_t>(path[i]);
     const size_t length = Utf8SequenceLength(path.substr(i));
     const bool c1 = length == 2 && byte == 0xC2 && static_cast<uint8_t>(path[i + 1]) < 0xA0;
-    if (length == 0 || byte < 0x20 || byte == 0x7F || c1) {
-      const size_t bytes = c1 ? 2 : 1;
+    const bool bidi = length > 1 && IsBidiControl(path.substr(i, length));
+    if (length == 0 || byte < 0x20 || byte == 0x7F || c1 || bidi) {
+      const size_t bytes = c1 || bidi ? length : 1;
       for (size_t k = 0; k < bytes; ++k) AppendEscaped(shown, static_cast<uint8_t>(path[i + k]));
       i += bytes;
     } else {

@@ -38,6 +38,11 @@ TEST(Messages, HostPathKeepsUtf8AndEscapesTheRest) {
       {"/a\xed\xa0\x80", "/a\\xED\\xA0\\x80"},  // a surrogate
       {"/a\xe0\x80\xaf", "/a\\xE0\\x80\\xAF"},  // overlong in three bytes
       {"/a\xf4\x90\x80\x80", "/a\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
+      {"/a\xe2\x80\xae" "exe.txt", "/a\\xE2\\x80\\xAEexe.txt"},  // U+202E, right-to-left override
+      {"/a\xe2\x80\xaa\xe2\x80\xad", "/a\\xE2\\x80\\xAA\\xE2\\x80\\xAD"},  // U+202A, U+202D: the first embedding, the last override
+      {"/a\xe2\x81\xa6\xe2\x81\xa9", "/a\\xE2\\x81\\xA6\\xE2\\x81\\xA9"},  // U+2066, U+2069: the first isolate, its end
+      {"/a\xe2\x80\x8f\xd8\x9c", "/a\\xE2\\x80\\x8F\\xD8\\x9C"},  // U+200F, U+061C: the right-to-left marks
+      {"/a\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "/a\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},  // U+2027, U+202F, U+2065, U+206A: their neighbours kept
       {"/a\\x1B", "/a\\x1B"},                   // already shown safely: unchanged
   };
   for (const auto& c : cases) EXPECT_EQ(ShownHostPath(c.Path), c.Shown) << ::testing::PrintToString(c.Path);

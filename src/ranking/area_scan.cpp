@@ -163,6 +163,9 @@ void OfferUpcomingLists(uint64_t areaIndex, uint64_t& offered) {
   for (uint64_t next = std::max(offered, areaIndex + 1); next <= last; ++next) {
     const FileAreaRecord area =
         DecodeFileAreaRecord(upcoming.subspan((next - areaIndex - 1) * kFileAreaRecordSize, kFileAreaRecordSize));
+    // An area whose paths must not be opened is left to the scan, which
+    // ends the run there.
+    if (!AreaPathsMayBeOpened(area)) continue;
     stored.push_back(FileListPath(area));
     read.push_back(!IsExcluded(area.AreaFileName));  // an excluded list is opened, not read
   }

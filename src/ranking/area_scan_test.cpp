@@ -3,6 +3,7 @@
 #include "bbsfiles/colour_codes.h"
 #include "ranking/board_fixture.h"
 #include "ranking/description_lookup.h"
+#include "platform/read_ahead.h"
 
 #include "support/run_end.h"
 #include "support/screen_rows.h"
@@ -120,6 +121,28 @@ TEST_F(ScanTest, ARunEndedByAMissingListShowsTheLastAreaRead) {
   Install(BoardOf({Area("First", "ONE", {File("a", 1)}), Area("Second", "TWO", {File("b", 2)}), gone}));
   EXPECT_EQ(ScanStatus(), kFileNotFound);
   EXPECT_EQ(ScreenRowText(5), " Reading... Second");
+}
+
+// A NUL in AreaDirPath would cut the list's path to the file SECRET: the
+// scan ends the run at that area, after the areas before it, and the work
+// ahead of it is never handed that path.
+TEST_F(ScanTest, AnAreaWhosePathIsRefusedEndsTheScanThereUnopened) {
+  BoardArea refused = Area("Refused", "THIRD");
+  refused.AreaDirPath = std::string("SECRET\0\\", 8);
+  refused.HostDirectory = "AREAS";
+  refused.WriteList = refused.WriteDescriptions = false;
+  Install(BoardOf({Area("First", "ONE", {File("a", 1)}), Area("Second", "TWO", {File("b", 2)}), refused}));
+  const Bytes secret = EncodeFileRecord("SECRETWORD", 0, 0, 65000);
+  WriteFileBytes(Directory.Path + "/SECRET", secret);
+  SetReadAheadMode(ReadAheadMode::Always);
+  const int status = ScanStatus();
+  SetReadAheadMode(ReadAheadMode::Auto);
+  EXPECT_EQ(status, kPathNotFound);
+  EXPECT_EQ(PendingFailure().Reason.rfind("AreaDirPath in FAREAS.DAT holds a NUL byte", 0), 0u) << PendingFailure().Reason;
+  EXPECT_EQ(Slots(), (std::vector<std::string>{"b@1", "a@0"}));
+  EXPECT_EQ(ScreenRowText(5), " Reading... Second");
+  const ReadAheadCounts ahead = ReadAheadTotals();
+  EXPECT_EQ(ahead.Fetched + ahead.Refused + ahead.Dropped, 0u) << "SECRET was offered to the read-ahead";
 }
 
 TEST_F(ScanTest, EmptyAndPartialLists) {
