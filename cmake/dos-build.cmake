@@ -30,6 +30,7 @@ set(kavro_dos_sources
   src/platform/file_replacement.cpp
   src/platform/files.cpp
   src/platform/messages.cpp
+  src/platform/path_rules.cpp
   src/platform/warnings.cpp
   src/platform/clock-dos.cpp
   src/platform/console_output-dos.cpp
@@ -38,6 +39,7 @@ set(kavro_dos_sources
   src/platform/fatal-dos.cpp
   src/platform/file_replacement-dos.cpp
   src/platform/files-dos.cpp
+  src/platform/path_rules-dos.cpp
   src/platform/signals-dos.cpp
   # No read-ahead on DOS, as on Windows: one reader, no helpers.
   src/platform/read_ahead-win32.cpp

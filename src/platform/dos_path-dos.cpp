@@ -1,19 +1,13 @@
 // Paths on DOS: used as stored; DOS itself resolves drives, separators and
-// the case of names. A NUL in a stored path would cut it short for DOS,
-// which takes names up to their first NUL: such a path leads nowhere.
+// the case of names. (The stored paths that must not be opened, a NUL or a
+// device among them, are refused before: path_rules.h.)
 #include "platform/dos_path.h"
-
-#include "platform/fatal.h"
 
 namespace {
 
 ResolvedPath AsStored(std::string_view path) {
   ResolvedPath resolved;
   resolved.HostPath = std::string(path);
-  if (path.find('\0') != std::string_view::npos) {
-    resolved.Code = kPathNotFound;
-    resolved.Reason = "the stored path holds a NUL byte";
-  }
   return resolved;
 }
 
