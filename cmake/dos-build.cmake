@@ -81,11 +81,11 @@ kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
   src/platform/files-dos.cpp src/platform/signals-dos.cpp src/platform/variant-kavro.cpp ${kavro_dos_runtime})
 kavro_dos_program(HOSTCHK ALL)
 
-# KAVRO.EXE does not fit its segment yet: the shared modules still build
-# their texts in std::string and std::vector, and come to about 2.5 times
-# the 64 KB. Every build measures it (the sizes the link would give, printed
-# with the room it lacks); the program itself is the target KAVRO, whose
-# link fails until it fits.
+# KAVRO.EXE does not fit its code segment yet: the shared modules still
+# build their texts in std::string and std::vector, and their code comes to
+# more than twice the 64 KB (the data fits). Every build measures it (the
+# sizes the link would give, printed with the room it lacks, by source);
+# the program itself is the target KAVRO, whose link fails until it fits.
 kavro_dos_objects(KAVRO ${kavro_dos_sources} ${kavro_dos_runtime})
 kavro_dos_program(KAVRO "")
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/KAVRO-measured.map

@@ -1,17 +1,24 @@
-# Prints a DOS program's size from its link map: code, constants, data and
-# zero-filled data, and what is left of the 64 KB segment for the heap and
-# the stack (a negative room: how much it lacks).
+# Prints a DOS program's size from its link map: its code segment (the code)
+# and its data segment (constants, data, zero-filled data; the heap and the
+# stack take the rest of its 64 KB). A negative room is how much it lacks.
 file(STRINGS ${MAP} sections REGEX "^\\.(text|rodata|data|bss) +0x[0-9a-f]+ +0x[0-9a-f]+")
-set(report "")
-set(total 256)  # the program segment prefix
+set(code_bytes 0)
+set(data_bytes 0)
 foreach(line IN LISTS sections)
   string(REGEX MATCH "^\\.([a-z]+) +0x[0-9a-f]+ +(0x[0-9a-f]+)" match "${line}")
   math(EXPR bytes "${CMAKE_MATCH_2}" OUTPUT_FORMAT DECIMAL)
-  math(EXPR total "${total} + ${bytes}")
-  string(APPEND report " ${CMAKE_MATCH_1} ${bytes}")
+  set(section_${CMAKE_MATCH_1} ${bytes})
+  if(CMAKE_MATCH_1 STREQUAL "text")
+    math(EXPR code_bytes "${code_bytes} + ${bytes}")
+  else()
+    math(EXPR data_bytes "${data_bytes} + ${bytes}")
+  endif()
 endforeach()
-math(EXPR room "65536 - ${total}")
-message(STATUS "${NAME}:${report}; ${total} of the segment's 65536 bytes, ${room} left for heap and stack")
+math(EXPR code_room "65536 - ${code_bytes}")
+math(EXPR data_room "65536 - ${data_bytes}")
+message(STATUS "${NAME}: code ${code_bytes} bytes (${code_room} left of its segment); data ${data_bytes} "
+               "(constants ${section_rodata}, data ${section_data}, zero-filled ${section_bss}; "
+               "${data_room} left for heap and stack)")
 
 # With PARTS, each source's share, largest first: where the bytes go.
 if(PARTS)

@@ -1,12 +1,14 @@
-/* The DOS build's executable: an MZ header around one segment. DOS loads the
-   image behind the program segment prefix (PSP), and the header's CS and SS
-   of FFF0h, relative to the load segment, are the PSP's segment itself: so
-   the image sits at offset 100h of one segment that holds the PSP, the code,
-   the data, the heap and the stack, as a .COM program's does. The header asks
-   DOS for the rest of that segment (minimum and maximum allocation alike).
-   The link makes an ELF file, so that unused sections are dropped and an
-   address beyond the segment fails the link; objcopy then takes the bytes
-   from load address 0 on. */
+/* The DOS build's executable: an MZ header, the code segment and the data
+   segment (the small model: CS for the code alone, DS = SS = ES for the
+   constants, the data, the heap and the stack, each up to 64 KB). DOS loads
+   the image behind the program segment prefix and adds the load segment to
+   the header's CS (0: the code comes first) and SS (the code's paragraphs:
+   the data segment), so the image needs no relocations. The header asks DOS
+   for the rest of the data segment (minimum and maximum allocation alike).
+   Offset 0 of each segment holds nothing a pointer could point to, so that
+   no object's address is a null pointer. The link makes an ELF file, so
+   that unused sections are dropped and an address beyond a segment fails
+   the link; objcopy then takes the bytes from load address 0 on. */
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
@@ -14,30 +16,41 @@ SECTIONS
 {
   .header 0 : AT(0)
   {
-    SHORT(0x5A4D)                                    /* "MZ" */
-    SHORT((_image_end - 0x100 + 0x20) % 512)         /* bytes in the last page */
-    SHORT((_image_end - 0x100 + 0x20 + 511) / 512)   /* pages of the file */
-    SHORT(0)                                         /* relocations */
-    SHORT(2)                                         /* header paragraphs */
-    SHORT((0x10000 - _image_end + 15) / 16)          /* minimum allocation */
-    SHORT((0x10000 - _image_end + 15) / 16)          /* maximum allocation */
-    SHORT(0xFFF0)                                    /* SS */
-    SHORT(0xFFFE)                                    /* SP */
-    SHORT(0)                                         /* checksum */
-    SHORT(0x0100)                                    /* IP */
-    SHORT(0xFFF0)                                    /* CS */
-    SHORT(0x1C)                                      /* relocation table */
-    SHORT(0)                                         /* overlay */
-    LONG(0)                                          /* padding to 32 bytes */
+    SHORT(0x5A4D)                                  /* "MZ" */
+    SHORT(_file_bytes % 512)                       /* bytes in the last page */
+    SHORT((_file_bytes + 511) / 512)               /* pages of the file */
+    SHORT(0)                                       /* relocations */
+    SHORT(2)                                       /* header paragraphs */
+    SHORT((0x10000 - _data_image_bytes) / 16)      /* minimum allocation */
+    SHORT((0x10000 - _data_image_bytes) / 16)      /* maximum allocation */
+    SHORT(_code_bytes / 16)                        /* SS: the data segment */
+    SHORT(0xFFF0)                                  /* SP */
+    SHORT(0)                                       /* checksum */
+    SHORT(0)                                       /* IP */
+    SHORT(0)                                       /* CS */
+    SHORT(0x1C)                                    /* relocation table */
+    SHORT(0)                                       /* overlay */
+    LONG(0)                                        /* padding to 32 bytes */
   }
 
-  .text 0x100 : AT(0x20)
+  .text 0 : AT(0x20)
   {
     KEEP(*(.text.start))
     *(.text .text.*)
+    . = ALIGN(16);
   }
-  .rodata : { *(.rodata .rodata.*) }
-  .data :
+  _code_bytes = SIZEOF(.text);
+
+  .rodata 0 : AT(0x20 + _code_bytes)
+  {
+    LONG(0)                                        /* offset 0: no object */
+    *(.rodata .rodata.*)
+    . = ALIGN(16);
+  }
+  /* Each byte's load address is its offset in the data segment plus where
+     that segment starts in the file. The data ends the file at its last
+     byte, which the header's size counts exactly. */
+  .data : AT(0x20 + _code_bytes + SIZEOF(.rodata))
   {
     __init_array_start = .;
     KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
@@ -45,7 +58,8 @@ SECTIONS
     __init_array_end = .;
     *(.data .data.*)
   }
-  _image_end = .;
+  _data_image_bytes = ADDR(.data) + SIZEOF(.data);
+  _file_bytes = 0x20 + _code_bytes + _data_image_bytes;
   .bss (NOLOAD) :
   {
     __bss_start = .;
@@ -53,5 +67,6 @@ SECTIONS
     _end = .;
   }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
-  ASSERT(_end <= 0x10000 - 0x1800, "the program leaves no room for its stack in its 64 KB segment")
+  ASSERT(_code_bytes <= 0x10000, "the program's code does not fit its 64 KB code segment")
+  ASSERT(_end <= 0x10000 - 0x4000, "the program's data leaves no room for its stack in its 64 KB data segment")
 }

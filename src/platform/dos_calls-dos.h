@@ -1,7 +1,8 @@
-// The DOS and BIOS calls of the DOS build, through software interrupts;
-// the program's one segment is DS = ES = SS = CS, so that a near pointer's
-// low 16 bits are its offset there. Video memory and the BIOS data area are
-// reached through GS, which the compiler never uses.
+// The DOS and BIOS calls of the DOS build, through software interrupts.
+// The program's data segment is DS = ES = SS (its code segment CS holds
+// the code alone), so that a data pointer's low 16 bits are its offset
+// there. Video memory and the BIOS data area are reached through GS, which
+// the compiler never uses.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Files through DOS (int 21h): handles as descriptors, DOS's error codes as
-// they are. Buffers are small: the whole program lives in one segment, and
-// a list larger than that is read a buffer at a time.
+// they are. Buffers are small: the data, the heap and the stack share one
+// segment, and a list larger than that is read a buffer at a time.
 #include "platform/host_files.h"
 
 #include "platform/dos_calls-dos.h"

@@ -25,11 +25,8 @@ int main(int argc, char** argv);
 namespace {
 
 // The room the stack keeps below the segment's top; the heap stays under it.
-constexpr uint32_t kStackBytes = 6 * 1024;
+constexpr uint32_t kStackBytes = 16 * 1024;
 constexpr uint32_t kSegmentTop = 0xFFF0;
-// The command tail in the program segment prefix: its length, then the text.
-constexpr uint16_t kCommandTailLength = 0x80;
-constexpr uint16_t kCommandTail = 0x81;
 constexpr int kMaxWords = 40;
 
 char* ArgumentWords[kMaxWords + 1];
@@ -38,23 +35,40 @@ char ProgramName[] = "KAVRO";
 
 }  // namespace
 
-// The entry point: the header starts the program with CS = DS = SS = the
-// program segment prefix's segment and IP = 100h.
+// The program segment prefix's command tail, copied by _start: its length,
+// then the text, ended by CR. In the data, not the zero-filled part, which
+// is cleared after the copy.
+extern "C" uint8_t PspTail[128];
+__attribute__((section(".data.PspTail"))) uint8_t PspTail[128];
+
+// The entry point. DOS starts the program with DS = ES = the program
+// segment prefix (PSP) and SS = the data segment (from the header); CS is
+// the code segment. The command tail (PSP:80h, its length and text) is
+// copied into the data segment, then DS and ES become the data segment as
+// the compiled code expects, and the data segment is kept in the code
+// segment too, for the interrupt handlers (DosDataSegment).
 asm(R"(
   .section .text.start,"ax",@progbits
   .globl _start
+  .globl DosDataSegment
 _start:
   cli
-  movw %cs, %ax
-  movw %ax, %ds
+  movw %ss, %ax
   movw %ax, %es
-  movw %ax, %ss
+  movw $0x80, %si
+  movw $PspTail, %di
+  movw $128, %cx
+  cld
+  rep movsb
+  movw %ax, %ds
+  movw %ax, %cs:DosDataSegment
   movl $0xfff0, %esp
   sti
-  cld
   xorl %ebp, %ebp
   calll DosStart
   hlt
+DosDataSegment:
+  .word 0
   .text
 )");
 
@@ -62,8 +76,8 @@ extern "C" [[noreturn]] void DosStart() {
   for (char* p = __bss_start; p < _end; ++p) *p = 0;
   for (void (**init)() = __init_array_start; init < __init_array_end; ++init) (*init)();
   // The tail's words: the program splits them again itself (SetCommandLine).
-  const uint8_t length = *reinterpret_cast<const uint8_t*>(uintptr_t{kCommandTailLength});
-  const char* tail = reinterpret_cast<const char*>(uintptr_t{kCommandTail});
+  const uint8_t length = PspTail[0];
+  const char* tail = reinterpret_cast<const char*>(PspTail + 1);
   int argc = 0;
   ArgumentWords[argc++] = ProgramName;
   size_t at = 0;

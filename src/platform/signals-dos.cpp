@@ -12,15 +12,15 @@
 
 extern "C" void DosBreakHandler();
 
-// The handler: sets BreakPending in the program's segment (CS = DS) and
-// returns to the interrupted code, which then goes on.
+// The handler: sets BreakPending in the data segment (which the code
+// segment keeps, runtime-dos.cpp) and returns to the interrupted code,
+// which then goes on.
 asm(R"(
   .text
   .globl DosBreakHandler
 DosBreakHandler:
   pushw %ds
-  pushw %cs
-  popw %ds
+  movw %cs:DosDataSegment, %ds
   movl $1, BreakPending
   popw %ds
   iret
@@ -58,8 +58,13 @@ void InstallBreakFlagHandler() {
     OldVectors[i] = static_cast<uint32_t>(segment) << 16 | offset;
   }
   SetDosExitAction(RestoreVectors);
+  // int 21h AH=25h with DS:DX = CS:the handler.
+  const uint16_t handler = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&DosBreakHandler));
   for (uint8_t vector : kBreakVectors)
-    CallDos({.Ax = static_cast<uint16_t>(0x2500 | vector), .Dx = OffsetOf(reinterpret_cast<const void*>(&DosBreakHandler))});
+    asm volatile("pushw %%ds\n\tpushw %%cs\n\tpopw %%ds\n\tint $0x21\n\tpopw %%ds"
+                 :
+                 : "a"(static_cast<uint16_t>(0x2500 | vector)), "d"(handler)
+                 : "memory");
 }
 
 void InstallCleanupHandler(int) {}
