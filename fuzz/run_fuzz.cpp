@@ -62,7 +62,7 @@ void CheckWhatTheRunLeft(int status) {
     case 0: case 2: case 3: case 4: case 5: case 100: case 101: break;
     default: std::abort();
   }
-  // A temporary file is ".NAME.XXXXXX"; a bulletin ends with ".ANS".
+  // A temporary file is ".NAME.kavro-XXXXXX"; a bulletin ends with ".ANS".
   for (const auto& entry : std::filesystem::recursive_directory_iterator(BoardDirectory)) {
     const std::string name = entry.path().filename().string();
     if (name.front() == '.' && !name.ends_with(".ANS")) std::abort();

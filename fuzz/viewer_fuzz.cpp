@@ -1,9 +1,12 @@
 // The viewer on arbitrary bytes: the page built from a bulletin and every
-// form it is rendered in. The input's first line is the web page's title.
+// form it is rendered in, and its download table as JSON. The input's first
+// line is the web page's title and the bulletin's name.
+#include "bulletin/top_ten_json.h"
 #include "viewer/ansi_art.h"
 #include "viewer/html_page.h"
 #include "viewer/page.h"
 #include "viewer/page_text.h"
+#include "viewer/top_ten_table.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -86,5 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(IsUtf8(html));
   Check(NoControlCharacters(html, false));
   Check(html.find("<script") == std::string::npos);
+
+  // The table is read or refused as a whole; its JSON, the name made of any
+  // bytes, is UTF-8 without a raw control character, and never throws.
+  const TopTenReading table = ReadTopTenTable(bulletin);
+  Check(table.Error.empty() || table.Rows.empty());
+  TopTenJsonDocument document;
+  document.Bulletin = std::string(title);
+  for (const TopTenRow& row : table.Rows) {
+    Check(row.Rank >= 1 && row.Rank <= 10 && row.Downloads <= 65535);
+    document.Rows.push_back({row.Rank, row.File, row.Downloads, row.Description, {}});
+  }
+  const std::string json = TopTenJson(document);
+  Check(IsUtf8(json));
+  Check(NoControlCharacters(json, false));
   return 0;
 }

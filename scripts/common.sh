@@ -1,8 +1,9 @@
 # Shared by scripts/sample and scripts/test (sourced, not run): the Debian
 # packages the build and the tests need, and the configure-and-build step.
 
-# What the build needs; the viewer's PNG pictures need libansilove.
-kavro_build_packages=(cmake ninja-build g++ libgtest-dev libansilove-dev)
+# What the build needs; the viewer's PNG pictures need libansilove, its JSON
+# nlohmann/json (header only).
+kavro_build_packages=(cmake ninja-build g++ libgtest-dev libansilove-dev nlohmann-json3-dev)
 # What the test suite needs beyond the build: DOSBox for the DOS-side test,
 # groff for the manual page check, Chromium for the web page in a real browser.
 kavro_test_packages=(dosbox groff-base chromium)

@@ -86,22 +86,6 @@ mode_t DefaultMode() {
   return 0666 & ~mask;
 }
 
-// Waits up to the timeout for the process to end; kills it when it does not.
-// Returns its end status, or -1 when it had to be killed.
-int EndWithin(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return EndStatus(status);
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-}
-
 class KavroFiles : public ::testing::Test {
  protected:
   TemporaryDirectory Directory;
@@ -112,13 +96,25 @@ class KavroFiles : public ::testing::Test {
     return RunProcess(ProcessRun(program, {"TOPDL", "/A"}, Directory.Path));
   }
 
+  // Runs kavro as the user nobody (by root) over root's old bulletin,
+  // with these modes for the text directory and the bulletin.
+  ProcessResult RunAsNobody(mode_t textMode, mode_t bulletinMode) {
+    chmod(Directory.Path.c_str(), 0755);
+    chmod(At("TEXT").c_str(), textMode);
+    WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
+    chmod(At("TEXT/TOPDL.ANS").c_str(), bulletinMode);
+    return RunProcess(ProcessRun(
+        "/usr/bin/setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro"), "TOPDL", "/A"}, Directory.Path));
+  }
+
   // Starts kavro and stops it once its temporary file is there and locked,
   // holding the file; nullopt when every attempt stopped it too late.
   std::optional<pid_t> StoppedWhileWriting() {
     for (int attempt = 0; attempt < 50; ++attempt) {
       CreationStop creation(At("TEXT"));
       const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL", "/A"}, Directory.Path), Directory.Path);
-      const bool created = creation.StopAt(run.Pid, ".TOPDL.ANS.", 20s);
+      const bool created = creation.StopAt(run.Pid, ".TOPDL.ANS.kavro-", 20s);
       kill(run.Pid, SIGSTOP);
       int status = 0;
       waitpid(run.Pid, &status, WUNTRACED);
@@ -156,7 +152,7 @@ class KavroFiles : public ::testing::Test {
   std::set<std::string> Temporaries() const {
     std::set<std::string> found;
     for (const std::string& name : Entries(At("TEXT")))
-      if (name.rfind(".TOPDL.ANS.", 0) == 0) found.insert(name);
+      if (name.rfind(".TOPDL.ANS.kavro-", 0) == 0) found.insert(name);
     return found;
   }
 };
@@ -266,13 +262,7 @@ TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
 // still replaces it, and says on standard error what it did not keep.
 TEST_F(KavroFiles, AttributesThatCannotBeKeptAreNamed) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
-  chmod(Directory.Path.c_str(), 0755);
-  chmod(At("TEXT").c_str(), 0777);
-  WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
-  ASSERT_EQ(chmod(At("TEXT/TOPDL.ANS").c_str(), 0644), 0);
-  const ProcessResult result = RunProcess(ProcessRun(
-      "/usr/bin/setpriv",
-      {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro"), "TOPDL", "/A"}, Directory.Path));
+  const ProcessResult result = RunAsNobody(0777, 0644);
   EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
   EXPECT_EQ(result.Err,
             "kavro: warning: TEXT/TOPDL.ANS was replaced without the old file's owner and group (Operation not "
@@ -283,17 +273,40 @@ TEST_F(KavroFiles, AttributesThatCannotBeKeptAreNamed) {
   EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
 }
 
-// A run killed outright leaves its temporary file; the next run removes it.
-// A run that is still writing keeps its own, and both runs finish.
+// A bulletin that the run may write in a directory where it may make no
+// file: the temporary file is what failed, and the line says so.
+TEST_F(KavroFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
+  if (RunsWindowsPrograms()) GTEST_SKIP() << "needs POSIX modes, which Wine's root run does not obey";
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  const ProcessResult result = RunAsNobody(0755, 0666);
+  EXPECT_EQ(result.Status, 5) << result.Out << result.Err;
+  EXPECT_NE(result.Out.find("Runtime error 005 at 0001:0080."), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Err,
+            "kavro: cannot create \"TEXT\\TOPDL.ANS\" (TEXT/TOPDL.ANS): the temporary file beside it could not be made "
+            "(Permission denied); the program needs write permission on its directory\n");
+  EXPECT_EQ(ReadWholeFile(At("TEXT/TOPDL.ANS")), kPreviousBulletin);
+  EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
+}
+
+// A run killed outright leaves its temporary file; the next run removes it,
+// and leaves alone what only looks like one (a sysop's copy, another
+// program's temporary file of the same shape). A run that is still writing
+// keeps its own, and both runs finish.
 TEST_F(KavroFiles, TemporaryFilesOfKilledRunsGoAndThoseOfLiveRunsStay) {
   const std::optional<pid_t> killed = StoppedWhileWriting();
   ASSERT_TRUE(killed) << "no attempt stopped kavro while it wrote";
   kill(*killed, SIGKILL);
   EXPECT_EQ(WaitForEnd(*killed), 128 + SIGKILL);
   ASSERT_EQ(Temporaries().size(), 1u) << "the killed run's file is there";
+  const std::set<std::string> others = {".TOPDL.ANS.backup", ".TOPDL.ANS.7ZJaZW"};
+  for (const std::string& name : others) WriteWholeFile(At("TEXT/" + name), kPreviousBulletin);
   ProcessResult next = Run();
   EXPECT_EQ(next.Status, 0) << next.Out << next.Err;
-  EXPECT_EQ(Entries(At("TEXT")), std::set<std::string>{"TOPDL.ANS"});
+  EXPECT_EQ(Entries(At("TEXT")), (std::set<std::string>{"TOPDL.ANS", ".TOPDL.ANS.backup", ".TOPDL.ANS.7ZJaZW"}));
+  for (const std::string& name : others) {
+    EXPECT_EQ(ReadWholeFile(At("TEXT/" + name)), kPreviousBulletin);
+    fs::remove(At("TEXT/" + name));
+  }
 
   const std::optional<pid_t> live = StoppedWhileWriting();
   ASSERT_TRUE(live) << "no attempt stopped kavro while it wrote";

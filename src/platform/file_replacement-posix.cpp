@@ -12,11 +12,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,10 +28,10 @@ constexpr mode_t kNewFileMode = 0666;
 // The bits a new version keeps of the old file's mode: read and write for
 // each class, never setuid, setgid, sticky or execute.
 constexpr mode_t kKeptModeBits = 0666;
-constexpr int kMaxSymbolicLinks = 40;
 // A new temporary name is tried when another run took the one just made.
 constexpr int kCreateAttempts = 100;
-constexpr size_t kLinkTargetMax = 4096;
+// Descriptor numbers in names such as /dev/fd/N: below a billion.
+constexpr size_t kDescriptorDigits = 9;
 
 // The POSIX access ACL as Linux stores it: a 4-byte version, then entries of
 // a 2-byte tag, 2-byte permission bits and a 4-byte id, little-endian.
@@ -211,53 +213,70 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& pat
   closedir(dir);
 }
 
-// The name that path leads to through symbolic links, the last of which may
-// dangle.
-int FinalName(const std::string& path, std::string& final) {
-  std::string current = path;
-  for (int step = 0; step <= kMaxSymbolicLinks; ++step) {
-    struct stat info {};
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      final = current;
-      return 0;
-    }
-    std::vector<char> target(kLinkTargetMax);
-    const ssize_t n = readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) return errno;
-    if (static_cast<size_t>(n) == target.size()) return ENAMETOOLONG;
-    const std::string to(target.data(), static_cast<size_t>(n));
-    if (to.empty()) return ENOENT;
-    current = to.front() == '/' ? to : PrefixOf(current) + to;
+// The descriptor that a name of the form PREFIX + digits stands for, or -1.
+int DescriptorAfter(std::string_view path, std::string_view prefix) {
+  if (!path.starts_with(prefix) || path.size() == prefix.size() || path.size() > prefix.size() + kDescriptorDigits)
+    return -1;
+  int descriptor = 0;
+  for (const char c : path.substr(prefix.size())) {
+    if (c < '0' || c > '9') return -1;
+    descriptor = descriptor * 10 + (c - '0');
   }
-  return ELOOP;
+  return descriptor;
 }
 
-// Opens an existing device or FIFO for writing; a file that has become a
-// regular one meanwhile is replaced instead (returns -1 with errno 0).
-int OpenDirect(const std::string& path) {
-  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+// Opens a character device or FIFO named directly, for writing: without
+// following a link and without waiting for a reader. The descriptor, or -1
+// with errno; errno 0 when the name holds something else by now (a regular
+// file or a link, replaced as such instead).
+int OpenDirect(const std::string& path, ReplacementFailure& failure) {
+  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  const int error = errno;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  if (fd < 0) {
+    const bool fifo = lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+    if (error == ELOOP) {
+      errno = 0;
+    } else {
+      failure = {fifo && error == ENXIO ? ReplacementStep::NoReader : ReplacementStep::Start, error};
+    }
+    return -1;
+  }
+  if (fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) {
+    if (S_ISBLK(info.st_mode)) failure = {ReplacementStep::BlockDevice, ENOTSUP};
     close(fd);
     errno = 0;
     return -1;
   }
+  // A reader is there: from now on writes wait for it as usual.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
-// What identifies the file that path leads to: its device and inode when it
-// exists, else the directory's canonical path and the name.
-std::string FileIdentity(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) return "i" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-  std::string final;
-  if (FinalName(path, final) != 0) final = path;
-  const std::string directory = DirectoryOf(PrefixOf(final));
+// Identities of a file: its device and inode, or the canonical path of its
+// directory and its name where there is no such entry (yet).
+std::string InodeIdentity(const struct stat& info) {
+  return "i" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+std::string NameIdentity(const std::string& path) {
+  const std::string directory = DirectoryOf(PrefixOf(path));
   char* canonical = realpath(directory.c_str(), nullptr);
-  std::string identity = "p" + std::string(canonical != nullptr ? canonical : directory.c_str()) + "/" + NameOf(final);
+  std::string identity = "p" + std::string(canonical != nullptr ? canonical : directory.c_str()) + "/" + NameOf(path);
   std::free(canonical);
   return identity;
+}
+
+// What writing path may change: the entry itself and the file it leads to.
+std::vector<std::string> FileIdentities(const std::string& path) {
+  struct stat info {};
+  const int descriptor = DescriptorNamedBy(path);
+  if (descriptor >= 0)
+    return {fstat(descriptor, &info) == 0 ? InodeIdentity(info) : "d" + std::to_string(descriptor)};
+  std::vector<std::string> identities;
+  identities.push_back(lstat(path.c_str(), &info) == 0 ? InodeIdentity(info) : NameIdentity(path));
+  if (stat(path.c_str(), &info) == 0) identities.push_back(InodeIdentity(info));
+  return identities;
 }
 
 }  // namespace
@@ -266,36 +285,46 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   BeginReplacement(file, path);
   if (path.empty()) return {ReplacementStep::Start, ENOENT};
 
-  if (name == ReplacedName::FileItLeadsTo) {
-    struct stat led {};
-    if (stat(path.c_str(), &led) == 0 && !S_ISREG(led.st_mode) && !S_ISDIR(led.st_mode)) {
-      const int fd = OpenDirect(path);
+  struct stat seen {};
+  bool exists = lstat(path.c_str(), &seen) == 0;
+  if (!exists && errno != ENOENT) return {ReplacementStep::Start, errno};
+  if (name == ReplacedName::Output) {
+    if (const int named = DescriptorNamedBy(path); named >= 0) {
+      file.Descriptor = fcntl(named, F_DUPFD_CLOEXEC, 0);
+      if (file.Descriptor < 0) return {ReplacementStep::Start, errno};
+      file.Direct = true;
+      return {};
+    }
+    if (exists && S_ISBLK(seen.st_mode)) return {ReplacementStep::BlockDevice, ENOTSUP};
+    if (exists && !S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode) && !S_ISLNK(seen.st_mode)) {
+      ReplacementFailure failure;
+      const int fd = OpenDirect(path, failure);
       if (fd >= 0) {
         file.Descriptor = fd;
         file.Direct = true;
         return {};
       }
-      if (errno != 0) return {ReplacementStep::Start, errno};
+      if (failure) return failure;
+      exists = lstat(path.c_str(), &seen) == 0;  // a file or a link by now
     }
-    if (const int error = FinalName(path, file.TargetPath)) return {ReplacementStep::Start, error};
   }
 
   OldAttributes old;
   bool keep = false;
-  struct stat seen {};
-  if (lstat(file.TargetPath.c_str(), &seen) == 0) {
+  if (exists) {
     if (S_ISDIR(seen.st_mode)) return {ReplacementStep::Start, EISDIR};
-    keep = S_ISREG(seen.st_mode) && ReadOldAttributes(file.TargetPath, seen, old);
-  } else if (errno != ENOENT) {
-    return {ReplacementStep::Start, errno};
+    keep = S_ISREG(seen.st_mode) && ReadOldAttributes(path, seen, old);
   }
 
-  const std::string prefix = PrefixOf(file.TargetPath);
-  const std::string targetName = NameOf(file.TargetPath);
+  const std::string prefix = PrefixOf(path);
+  const std::string targetName = NameOf(path);
   const std::string directory = DirectoryOf(prefix);
   const size_t nameMax = NameMaxOf(directory);
   if (targetName.size() > nameMax) return {ReplacementStep::Start, ENAMETOOLONG};
-  if (const int error = CreateLockedTemporary(file, prefix, targetName, nameMax)) return {ReplacementStep::Start, error};
+  if (const int error = CreateLockedTemporary(file, prefix, targetName, nameMax)) {
+    const bool denied = error == EACCES || error == EPERM;
+    return {denied ? ReplacementStep::TemporaryDenied : ReplacementStep::Start, error};
+  }
   RemoveStaleTemporaries(directory, TemporaryNameFor(targetName, nameMax), NameOf(file.TemporaryPath));
 
   if (keep) {
@@ -350,7 +379,20 @@ void AbandonReplacement(FileReplacement& file) {
   file.Descriptor = -1;
 }
 
-bool LeadToTheSameFile(const std::string& a, const std::string& b) { return FileIdentity(a) == FileIdentity(b); }
+int DescriptorNamedBy(const std::string& path) {
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  const int descriptor = DescriptorAfter(path, "/dev/fd/");
+  return descriptor >= 0 ? descriptor : DescriptorAfter(path, "/proc/self/fd/");
+}
+
+bool MayBeTheSameFile(const std::string& a, const std::string& b) {
+  const std::vector<std::string> first = FileIdentities(a);
+  for (const std::string& identity : FileIdentities(b))
+    if (std::find(first.begin(), first.end(), identity) != first.end()) return true;
+  return false;
+}
 
 void RemoveActiveTemporaryFile() {
   if (HaveActiveTemporary) unlink(ActiveTemporary);

@@ -19,25 +19,49 @@ namespace {
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 
 // Temporary files for the same name that no run holds are removed when a
-// new version starts; one that a live run holds locked, and the files of
-// other names, stay.
+// new version starts; one that a live run holds locked, the files of other
+// names and those without the programs' marker (a sysop's copy, another
+// program's temporary file of the same shape) stay.
 TEST(FileReplacement, StartRemovesOnlyTheUnheldTemporariesOfItsName) {
   TemporaryDirectory directory;
   const std::string at = directory.Path + "/";
-  for (const char* name : {".OUT.html.abc123", ".OUT.html.HELD99", ".OUT.html.abc12", ".OTHER.html.abc123", "OUT.html"})
-    WriteWholeFile(at + name, "x");
-  const int held = open((at + ".OUT.html.HELD99").c_str(), O_RDONLY | O_CLOEXEC);
+  const std::set<std::string> staying = {".OUT.html.kavro-HELD99", ".OUT.html.kavro-abc12", ".OTHER.html.kavro-abc123",
+                                         ".OUT.html.backup", ".OUT.html.7ZJaZW", "OUT.html"};
+  for (const std::string& name : staying) WriteWholeFile(at + name, "x");
+  WriteWholeFile(at + ".OUT.html.kavro-abc123", "x");
+  const int held = open((at + ".OUT.html.kavro-HELD99").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   {
     FileReplacement file;
-    ASSERT_FALSE(StartReplacement(file, at + "OUT.html", ReplacedName::FileItLeadsTo));
-    EXPECT_EQ(Entries(directory.Path).count(".OUT.html.abc123"), 0u);
-    EXPECT_EQ(Entries(directory.Path).count(".OUT.html.HELD99"), 1u);
+    ASSERT_FALSE(StartReplacement(file, at + "OUT.html", ReplacedName::Output));
+    EXPECT_EQ(Entries(directory.Path).count(".OUT.html.kavro-abc123"), 0u);
+    EXPECT_EQ(Entries(directory.Path).count(".OUT.html.kavro-HELD99"), 1u);
   }  // abandoned: its own temporary file goes
   close(held);
-  EXPECT_EQ(Entries(directory.Path),
-            (std::set<std::string>{".OUT.html.HELD99", ".OUT.html.abc12", ".OTHER.html.abc123", "OUT.html"}));
+  EXPECT_EQ(Entries(directory.Path), staying);
   EXPECT_EQ(ReadWholeFile(at + "OUT.html"), "x");
+}
+
+TEST(FileReplacement, NamesOfDescriptorsAreKnownAsSuch) {
+  const struct {
+    const char* Path;
+    int Descriptor;
+  } cases[] = {
+      {"/dev/stdin", 0},
+      {"/dev/stdout", 1},
+      {"/dev/stderr", 2},
+      {"/dev/fd/7", 7},
+      {"/proc/self/fd/12", 12},
+      {"/dev/fd/", -1},             // no number
+      {"/dev/fd/1a", -1},           // not a number
+      {"/dev/fd/-1", -1},           // no sign
+      {"/dev/fd/1234567890", -1},   // too long for a descriptor
+      {"/dev/stdout/", -1},         // not the name itself
+      {"dev/stdout", -1},           // a relative name: a file like any other
+      {"/proc/1/fd/1", -1},         // another process's descriptors
+      {"/dev/null", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescriptorNamedBy(c.Path), c.Descriptor) << c.Path;
 }
 
 // The ACL is copied with its execute bits cleared, as the mode's are.

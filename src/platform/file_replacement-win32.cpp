@@ -115,10 +115,11 @@ void RemoveStaleTemporaries(const std::string& prefix, const std::string& patter
 }
 
 // An existing file that is no file on a disk (a device such as NUL, a
-// pipe) is written directly; INVALID_HANDLE_VALUE for anything else.
+// pipe) is written directly; INVALID_HANDLE_VALUE for anything else. A
+// symbolic link is opened itself, never followed, and so is replaced.
 HANDLE OpenDirect(const std::string& path) {
   const HANDLE handle = CreateFileW(ApiPath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return handle;
   if (GetFileType(handle) != FILE_TYPE_DISK) return handle;
   CloseHandle(handle);
@@ -154,7 +155,7 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   BeginReplacement(file, path);
   if (path.empty()) return {ReplacementStep::Start, ERROR_PATH_NOT_FOUND};
 
-  if (name == ReplacedName::FileItLeadsTo) {
+  if (name == ReplacedName::Output) {
     const HANDLE direct = OpenDirect(path);
     if (direct != INVALID_HANDLE_VALUE) {
       file.Descriptor = DescriptorOf(direct);
@@ -171,7 +172,8 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   const std::string targetName = NameOf(file.TargetPath);
   if (targetName.empty()) return {ReplacementStep::Start, ERROR_PATH_NOT_FOUND};
   if (WideFromUtf8(targetName).size() > kNameMax) return {ReplacementStep::Start, ERROR_FILENAME_EXCED_RANGE};
-  if (const int error = CreateTemporary(file, prefix, targetName)) return {ReplacementStep::Start, error};
+  if (const int error = CreateTemporary(file, prefix, targetName))
+    return {error == ERROR_ACCESS_DENIED ? ReplacementStep::TemporaryDenied : ReplacementStep::Start, error};
   RemoveStaleTemporaries(prefix, TemporaryNameFor(targetName, kNameMax), NameOf(file.TemporaryPath));
   return {};
 }
@@ -225,7 +227,9 @@ void AbandonReplacement(FileReplacement& file) {
   }
 }
 
-bool LeadToTheSameFile(const std::string& a, const std::string& b) { return FileIdentity(a) == FileIdentity(b); }
+int DescriptorNamedBy(const std::string&) { return -1; }
+
+bool MayBeTheSameFile(const std::string& a, const std::string& b) { return FileIdentity(a) == FileIdentity(b); }
 
 // Safe from the control handler's thread: the file was opened with delete
 // sharing, and it goes once the program's handle closes as the program ends.

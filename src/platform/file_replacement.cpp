@@ -18,11 +18,13 @@ void BeginReplacement(FileReplacement& file, const std::string& path) {
 }
 
 std::string TemporaryNameFor(std::string_view name, size_t nameMax) {
-  // "." + stem + "." + XXXXXX
-  const size_t room = nameMax > kRandomPart.size() + 2 ? nameMax - kRandomPart.size() - 2 : 0;
+  // "." + stem + "." + marker + XXXXXX
+  const size_t fixed = kTemporaryMarker.size() + kRandomPart.size() + 2;
+  const size_t room = nameMax > fixed ? nameMax - fixed : 0;
   std::string temporary = ".";
   temporary += name.substr(0, room);
   temporary += ".";
+  temporary += kTemporaryMarker;
   temporary += kRandomPart;
   return temporary;
 }
@@ -33,6 +35,18 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view pattern) {
   return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(lead.size()), entry.end(), [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   });
+}
+
+std::string ReplacementFailureText(const ReplacementFailure& failure) {
+  const std::string reason = SystemErrorText(failure.Error);
+  switch (failure.Step) {
+    case ReplacementStep::TemporaryDenied:
+      return "the temporary file beside it could not be made (" + reason +
+             "); the program needs write permission on its directory";
+    case ReplacementStep::NoReader: return "a FIFO that no program is reading (" + reason + ")";
+    case ReplacementStep::BlockDevice: return "a block device, which is never written to";
+    default: return reason;
+  }
 }
 
 std::string NotKeptWarning(const FileReplacement& file) {

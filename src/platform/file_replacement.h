@@ -10,16 +10,27 @@
 enum class ReplacedName {
   /// The name itself (the bulletin): whatever holds it, a symbolic link
   /// included, gives way to a new regular file; a link's target is never
-  /// written. Only an old regular file hands its attributes on.
+  /// opened or written. Only an old regular file hands its attributes on.
   Itself,
-  /// The file the name leads to (a file named on the command line): a
-  /// symbolic link is followed and its target replaced; an existing file
-  /// that is not a regular file (a device, a FIFO) is written directly.
-  FileItLeadsTo,
+  /// An output named on the command line: as Itself, a symbolic link
+  /// included, except that a name of a descriptor (see DescriptorNamedBy)
+  /// writes to that descriptor, and a character device or FIFO named
+  /// directly is written directly, opened without waiting for a reader and
+  /// without following a link; a block device is refused.
+  Output,
 };
 
-/// The step of a replacement that failed.
-enum class ReplacementStep { Start, Write, Sync, Rename, Close };
+/// The step of a replacement that failed, or what kept it from starting.
+enum class ReplacementStep {
+  Start,
+  TemporaryDenied,  // the directory lets no temporary file be made beside the target
+  NoReader,         // a FIFO that no program reads
+  BlockDevice,      // a block device, never written
+  Write,
+  Sync,
+  Rename,
+  Close,
+};
 
 /// Why a replacement step failed: the step and the system's error number;
 /// Error 0 when it went well.
@@ -29,12 +40,17 @@ struct ReplacementFailure {
   explicit operator bool() const { return Error != 0; }
 };
 
+/// The failure in words for a message: the system's reason, and for a
+/// temporary file that the directory does not allow, a FIFO without a
+/// reader and a block device, what that means.
+std::string ReplacementFailureText(const ReplacementFailure& failure);
+
 /// A new version of a file while it is being written.
 struct FileReplacement {
   int Descriptor = -1;
   std::string TargetPath;     // the name the finished file takes
   std::string TemporaryPath;  // where it is written until then; empty when written directly
-  bool Direct = false;        // written straight into an existing device or FIFO
+  bool Direct = false;        // written straight into a descriptor, an existing device or a FIFO
   std::string NotKept;        // the old file's attributes that the new one lacks ("owner and group"), or empty
   int NotKeptError = 0;       // the system's reason for the first of them
 
@@ -45,11 +61,12 @@ struct FileReplacement {
   ~FileReplacement();
 };
 
-/// Starts a new version of path. The temporary file ".NAME.XXXXXX" (NAME cut
+/// Starts a new version of path. The temporary file ".NAME.kavro-XXXXXX" (NAME cut
 /// so that it fits in the file system's name limit) is created in the
 /// target's directory and locked (flock) until the replacement ends; the
-/// temporary files of earlier runs for the same name that no live run holds
-/// are removed. An existing regular file hands on its permission bits
+/// temporary files of earlier runs for the same name (names with the
+/// ".kavro-" marker, which only this project's programs make) that no live
+/// run holds are removed; other programs' files of a similar shape stay. An existing regular file hands on its permission bits
 /// (without setuid, setgid, sticky and execute bits), its owner and group and
 /// its POSIX access ACL where the program may set them (as root); what cannot
 /// be kept is named in NotKept and the replacement goes on. Anything else
@@ -73,8 +90,12 @@ std::string NotKeptWarning(const FileReplacement& file);
 void BeginReplacement(FileReplacement& file, const std::string& path);
 /// The part of a temporary name that the host replaces with random letters.
 constexpr std::string_view kRandomPart = "XXXXXX";
+/// What marks a temporary name as one of this project's programs: the same
+/// for every program and every file they replace.
+constexpr std::string_view kTemporaryMarker = "kavro-";
 /// The temporary file name beside a target of this name, as a mkstemp
-/// template, for a file system whose names may have nameMax bytes.
+/// template (".NAME.kavro-XXXXXX"), for a file system whose names may have
+/// nameMax bytes.
 std::string TemporaryNameFor(std::string_view name, size_t nameMax);
 /// True when a directory entry is a temporary name made from the template:
 /// its random part letters and digits, the rest as the template has it.
@@ -84,8 +105,15 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view pattern);
 /// call from a signal handler.
 void RemoveActiveTemporaryFile();
 
-/// Whether two paths lead to the same file, following symbolic links as
-/// ReplacedName::FileItLeadsTo does: the same existing file (also through
-/// hard links), or the same name in the same directory for a file that is
-/// not there yet.
-bool LeadToTheSameFile(const std::string& a, const std::string& b);
+/// The descriptor that an output name stands for: 0, 1 and 2 for
+/// /dev/stdin, /dev/stdout and /dev/stderr, N for /dev/fd/N and
+/// /proc/self/fd/N (names that are links themselves, never replaced); -1 for
+/// any other name, and for every name on a host without them (Windows).
+int DescriptorNamedBy(const std::string& path);
+
+/// Whether writing one of the paths may change the file that the other
+/// names: each stands for its own directory entry (a symbolic link itself,
+/// or the same name in the same directory for a file not there yet) and for
+/// the existing file it leads to, also through hard links; a descriptor's
+/// name for the descriptor's file. True when any of these meet.
+bool MayBeTheSameFile(const std::string& a, const std::string& b);

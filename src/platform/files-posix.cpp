@@ -107,6 +107,7 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   const int error = failure.Error;
   switch (failure.Step) {
     case ReplacementStep::Start: return error == ENOENT ? kPathNotFound : CodeForOpenError(error);
+    case ReplacementStep::TemporaryDenied: return kAccessDenied;
     case ReplacementStep::Rename: return error == EACCES || error == EPERM || error == EISDIR ? kAccessDenied : kDiskWriteError;
     default: return kDiskWriteError;
   }

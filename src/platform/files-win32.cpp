@@ -91,6 +91,7 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   const DWORD error = static_cast<DWORD>(failure.Error);
   switch (failure.Step) {
     case ReplacementStep::Start: return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeForOpenError(failure.Error);
+    case ReplacementStep::TemporaryDenied: return kAccessDenied;
     case ReplacementStep::Rename: return IsHeldByAnother(error) ? kAccessDenied : kDiskWriteError;
     default: return kDiskWriteError;
   }

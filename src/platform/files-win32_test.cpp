@@ -187,23 +187,27 @@ TEST_F(WindowsFiles, ErrorCodesFromWindowsErrors) {
 // The board shows the bulletin to a caller: its handle allows reading by
 // others but no deletion, so the new version cannot take its place yet.
 // The temporary files of earlier runs for the bulletin go with the next
-// replacement, unless a live run holds one open; other names stay.
+// replacement, unless a live run holds one open; other names stay, those
+// without the programs' marker too.
 TEST_F(WindowsFiles, StaleTemporaryFilesGoAndThoseOfLiveRunsStay) {
   const std::string bulletin = Directory.Path + "\\TOPDL.ANS";
   WriteWholeFile(bulletin, "old bulletin");
-  WriteWholeFile(Directory.Path + "\\.TOPDL.ANS.STALE1", "killed run");
-  WriteWholeFile(Directory.Path + "\\.TOPDL.ANS.LIVE01", "live run");
-  WriteWholeFile(Directory.Path + "\\.TOPDL.ANS.NOT-MINE", "other");
-  WriteWholeFile(Directory.Path + "\\.OTHER.ANS.STALE2", "other bulletin");
+  WriteWholeFile(Directory.Path + "\\.TOPDL.ANS.kavro-STALE1", "killed run");
+  WriteWholeFile(Directory.Path + "\\.TOPDL.ANS.kavro-LIVE01", "live run");
+  WriteWholeFile(Directory.Path + "\\.TOPDL.ANS.kavro-NOT-MINE", "other");
+  WriteWholeFile(Directory.Path + "\\.TOPDL.ANS.backup", "the sysop's copy");
+  WriteWholeFile(Directory.Path + "\\.TOPDL.ANS.7ZJaZW", "another program's temporary file");
+  WriteWholeFile(Directory.Path + "\\.OTHER.ANS.kavro-STALE2", "other bulletin");
   // A live run holds its temporary file as the replacement does.
-  const HANDLE live = CreateFileW(ApiPath(Directory.Path + "\\.TOPDL.ANS.LIVE01").c_str(), GENERIC_WRITE,
+  const HANDLE live = CreateFileW(ApiPath(Directory.Path + "\\.TOPDL.ANS.kavro-LIVE01").c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(live, INVALID_HANDLE_VALUE);
   EXPECT_EQ(RunEndStatus([&] { WriteBulletin(bulletin, "new bulletin"); }), 0);
   CloseHandle(live);
   std::vector<std::string> names = NamesIn(Directory.Path);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".OTHER.ANS.STALE2", ".TOPDL.ANS.LIVE01", ".TOPDL.ANS.NOT-MINE", "TOPDL.ANS"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".OTHER.ANS.kavro-STALE2", ".TOPDL.ANS.7ZJaZW", ".TOPDL.ANS.backup",
+                                             ".TOPDL.ANS.kavro-LIVE01", ".TOPDL.ANS.kavro-NOT-MINE", "TOPDL.ANS"}));
   EXPECT_EQ(ReadWholeFile(bulletin), "new bulletin");
 }
 

@@ -98,7 +98,8 @@ void FlushText(TextFile& file) {
 
 IoOperation OperationOf(ReplacementStep step) {
   switch (step) {
-    case ReplacementStep::Start: return IoOperation::CreateText;
+    case ReplacementStep::Start:
+    case ReplacementStep::TemporaryDenied: return IoOperation::CreateText;
     case ReplacementStep::Write: return IoOperation::WriteText;
     case ReplacementStep::Rename: return IoOperation::FinishText;
     default: return IoOperation::CloseText;
@@ -113,8 +114,13 @@ void CloseReported(int& descriptor, IoOperation operation, std::string_view stor
   if (const int error = HostClose(closing); error != 0) FailIo(kDiskReadError, operation, stored, host, error);
 }
 
+// A directory that lets no temporary file be made is said in words: the
+// bulletin itself may well be writable.
 [[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
-  FailIo(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error);
+  std::string reason;
+  if (failure.Step == ReplacementStep::TemporaryDenied) reason = ReplacementFailureText(failure);
+  FailIo(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error,
+         std::move(reason));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size_t maxBytes, std::string& bytes) {
   bytes.clear();
@@ -28,6 +29,17 @@ std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size
   bytes.resize(error == 0 ? got : 0);
   bytes.shrink_to_fit();
   return error == 0 ? std::string() : std::strerror(error);
+}
+
+bool ReadModificationTime(const std::string& path, LocalTime& time) {
+  struct stat info {};
+  struct tm local {};
+  if (stat(path.c_str(), &info) != 0 || localtime_r(&info.st_mtim.tv_sec, &local) == nullptr) return false;
+  constexpr int kFirstYear = 1900;
+  constexpr long kSecondsPerMinute = 60;
+  time = {local.tm_year + kFirstYear, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+          static_cast<int>(local.tm_gmtoff / kSecondsPerMinute)};
+  return true;
 }
 
 std::string WriteWholeToStandardOutput(std::string_view bytes) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -43,6 +44,26 @@ std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size
   bytes.resize(error == 0 ? got : 0);
   bytes.shrink_to_fit();
   return error == 0 ? std::string() : Reason(error);
+}
+
+bool ReadModificationTime(const std::string& path, LocalTime& time) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  SYSTEMTIME utc{}, local{};
+  FILETIME localFile{};
+  if (!GetFileAttributesExW(ApiPath(path).c_str(), GetFileExInfoStandard, &data) ||
+      !FileTimeToSystemTime(&data.ftLastWriteTime, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+      !SystemTimeToFileTime(&local, &localFile))
+    return false;
+  // File times count 100 ns; the offset is the local time less UTC, both
+  // cut to the same whole second.
+  constexpr int64_t kTicksPerSecond = 10000000;
+  constexpr int64_t kSecondsPerMinute = 60;
+  const auto seconds = [](const FILETIME& t) {
+    return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / kTicksPerSecond);
+  };
+  time = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond,
+          static_cast<int>((seconds(localFile) - seconds(data.ftLastWriteTime)) / kSecondsPerMinute)};
+  return true;
 }
 
 std::string WriteWholeToStandardOutput(std::string_view bytes) {

@@ -13,6 +13,16 @@
 /// cannot be read (bytes then empty), empty on success.
 std::string ReadWholeInput(const std::string& path, bool fromStandardInput, size_t maxBytes, std::string& bytes);
 
+/// A moment as the host's local clock shows it, with that moment's own
+/// offset from UTC (daylight saving time included).
+struct LocalTime {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+  int OffsetMinutes = 0;  // east of UTC
+};
+/// The time the file at path was last written, in local time; false when
+/// it cannot be read.
+bool ReadModificationTime(const std::string& path, LocalTime& time);
+
 /// Writes every byte to standard output (after what stdio holds); the
 /// system's reason when that fails, empty when all went out.
 std::string WriteWholeToStandardOutput(std::string_view bytes);

@@ -3,7 +3,10 @@
 // fill the memory.
 #pragma once
 
+#include "platform/whole_files.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 
 /// The largest input the viewer takes: 1 MiB, hundreds of times a bulletin.
@@ -17,3 +20,9 @@ inline constexpr const char kStandardInputName[] = "-";
 /// input is larger than limit. Returns the system's reason when it cannot
 /// be read, empty on success.
 std::string ReadBulletinInput(const std::string& path, size_t limit, std::string& bytes);
+
+/// The time in ISO 8601 with its offset: "2026-03-29T03:15:00+02:00".
+std::string Iso8601Text(const LocalTime& time);
+/// When the input was last written, as Iso8601Text gives it; nothing for
+/// standard input, or where the time cannot be read.
+std::optional<std::string> InputWrittenTime(const std::string& path);

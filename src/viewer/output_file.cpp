@@ -12,26 +12,38 @@ OutputWritten WriteOutputFile(const std::string& path, std::string_view bytes) {
     return written;
   }
   FileReplacement file;
-  ReplacementFailure failure = StartReplacement(file, path, ReplacedName::FileItLeadsTo);
+  ReplacementFailure failure = StartReplacement(file, path, ReplacedName::Output);
   if (!failure) failure = WriteReplacement(file, bytes);
   if (!failure) failure = FinishReplacement(file);
   if (failure) {
     AbandonReplacement(file);
-    written.Failure = SystemErrorText(failure.Error);
+    written.Failure = ReplacementFailureText(failure);
     return written;
   }
   written.Warning = NotKeptWarning(file);
   return written;
 }
 
+namespace {
+
+// The descriptor an output name writes to, or -1 for a file.
+int OutputDescriptor(const std::string& path) {
+  return path == kStandardOutputName ? kStandardOutputDescriptor : DescriptorNamedBy(path);
+}
+
+}  // namespace
+
+bool IsStandardOutput(const std::string& path) { return OutputDescriptor(path) == kStandardOutputDescriptor; }
+
 bool SameOutput(const std::string& a, const std::string& b) {
-  if (a == kStandardOutputName || b == kStandardOutputName) return a == b;
-  return LeadToTheSameFile(a, b);
+  const int first = OutputDescriptor(a), second = OutputDescriptor(b);
+  if (first >= 0 || second >= 0) return first == second;
+  return MayBeTheSameFile(a, b);
 }
 
 bool OutputIsInput(const std::string& out, const std::string& input) {
   if (out == kStandardOutputName) return false;
-  if (input != kStandardInputName) return LeadToTheSameFile(out, input);
+  if (input != kStandardInputName) return MayBeTheSameFile(out, input);
   // Standard input redirected from the file that out names.
   return StandardInputReads(out);
 }

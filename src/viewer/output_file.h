@@ -14,16 +14,24 @@ struct OutputWritten {
   std::string Warning;  // the old file's attributes that were not kept (a safe line), or empty
 };
 
-/// Writes the bytes to the output named path. "-" is standard output; an
-/// existing device or FIFO (also through a symbolic link) is written
-/// directly. Anything else goes to a temporary file in the directory of the
-/// file that path leads to, renamed over it once everything is written
-/// (see StartReplacement): until then an existing file stays as it was, and
-/// on failure nothing is left behind.
+/// The descriptor number of standard output.
+inline constexpr int kStandardOutputDescriptor = 1;
+
+/// Writes the bytes to the output named path. "-" is standard output, and
+/// a name of a descriptor (/dev/stdout, /dev/fd/N) that descriptor; a
+/// character device or FIFO named directly is written directly, a FIFO
+/// without a reader and a block device fail at once. Anything else, a
+/// symbolic link included (its target is never opened), goes to a
+/// temporary file beside it, renamed over the name once everything is
+/// written (see StartReplacement): until then an existing file stays as it
+/// was, and on failure nothing is left behind.
 OutputWritten WriteOutputFile(const std::string& path, std::string_view bytes);
 
-/// Whether two output names lead to the same file ("-" only to itself).
+/// Whether the output name writes to standard output ("-", /dev/stdout).
+bool IsStandardOutput(const std::string& path);
+/// Whether writing one output may change what the other names; outputs to
+/// descriptors are the same when they name the same descriptor.
 bool SameOutput(const std::string& a, const std::string& b);
-/// Whether the output named out leads to the input file (for "-", the file
-/// that standard input reads).
+/// Whether writing the output named out may change the input file (for
+/// "-", the file that standard input reads).
 bool OutputIsInput(const std::string& out, const std::string& input);

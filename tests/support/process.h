@@ -45,6 +45,9 @@ struct BackgroundProcess {
 BackgroundProcess StartProcess(const ProcessRun& run, const std::string& outputDirectory);
 /// Waits for the process and returns its end status (see EndStatus).
 int WaitForEnd(pid_t pid);
+/// Waits up to the timeout for the process to end and kills it when it does
+/// not: its end status (see EndStatus), or -1 when it had to be killed.
+int EndWithin(pid_t pid, std::chrono::milliseconds timeout);
 /// The exit status of a wait status, or 128 + the signal that ended it.
 int EndStatus(int waitStatus);
 

@@ -1,5 +1,5 @@
 // kavro-view: shows a bulletin as the board shows it to a caller, on the
-// terminal, and writes it as a web page and as a picture.
+// terminal, and writes it as a web page, as a picture and its table as JSON.
 #include "png_picture.h"
 #include "platform/messages.h"
 #include "platform/product.h"
@@ -7,17 +7,21 @@
 #include "platform/terminal.h"
 #include "platform/whole_files.h"
 #include "tools/options.h"
+#include "bulletin/top_ten_json.h"
 #include "viewer/ansi_art.h"
 #include "viewer/bulletin_input.h"
 #include "viewer/html_page.h"
 #include "viewer/output_file.h"
 #include "viewer/page.h"
 #include "viewer/page_text.h"
+#include "viewer/top_ten_table.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,7 @@ constexpr const char kUsage[] =
     "  --html OUT      also write the page to OUT as a web page\n"
     "  --png OUT       also write the page to OUT as a PNG picture in the PC's\n"
     "                  8 x 16 text font\n"
+    "  --json OUT      also write the bulletin's download table to OUT as JSON\n"
     "  --color[=WHEN]  colours on standard output: auto (the default: on a terminal,\n"
     "                  unless NO_COLOR or TERM say otherwise), always (also given\n"
     "                  as --color alone), never\n"
@@ -44,7 +49,8 @@ constexpr const char kUsage[] =
     "\n"
     "Exit status:\n"
     "  0  the page was shown and every output written\n"
-    "  1  FILE could not be read or is too large, or an output could not be written\n"
+    "  1  FILE could not be read or is too large, an output could not be written,\n"
+    "     or (with --json) FILE holds no download table that its format allows\n"
     "  2  a bad command line\n"
     "\n"
     "Full documentation: man kavro-view\n";
@@ -57,6 +63,7 @@ struct ViewRequest {
   std::string InputPath;
   std::optional<std::string> HtmlPath;
   std::optional<std::string> PngPath;
+  std::optional<std::string> JsonPath;
   ColourChoice Colour = ColourChoice::Auto;
   bool Help = false;
   bool Version = false;
@@ -91,8 +98,9 @@ std::string ParseCommandLine(int argc, char** argv, ViewRequest& request) {
           word.AttachedValue ? ColourChoiceOf(*word.AttachedValue) : ColourChoice::Always;
       if (!choice) return "--color takes auto, always or never, not " + QuotedWord(*word.AttachedValue);
       request.Colour = *choice;
-    } else if (word.Name == "--html" || word.Name == "--png") {
-      std::optional<std::string>& target = word.Name == "--html" ? request.HtmlPath : request.PngPath;
+    } else if (word.Name == "--html" || word.Name == "--png" || word.Name == "--json") {
+      std::optional<std::string>& target =
+          word.Name == "--html" ? request.HtmlPath : word.Name == "--png" ? request.PngPath : request.JsonPath;
       if (word.Name == "--png" && !PngPicturesBuilt())
         return "--png is not available: this kavro-view was built without libansilove (cmake -DKAVRO_PNG=ON)";
       if (target.has_value()) return std::string(word.Name) + " given twice";
@@ -132,13 +140,37 @@ bool WriteOutput(const std::string& path, std::string_view bytes) {
   return false;
 }
 
+// The outputs asked for, each with its option's name.
+std::vector<std::pair<std::string, std::string>> Outputs(const ViewRequest& request) {
+  std::vector<std::pair<std::string, std::string>> outputs;
+  if (request.HtmlPath) outputs.emplace_back("--html", *request.HtmlPath);
+  if (request.PngPath) outputs.emplace_back("--png", *request.PngPath);
+  if (request.JsonPath) outputs.emplace_back("--json", *request.JsonPath);
+  return outputs;
+}
+
 // Why the outputs cannot be written as asked, empty when they can: an
-// output may not overwrite the input, nor the other output.
+// output may not overwrite the input, nor another output.
 std::string OutputClash(const ViewRequest& request) {
-  if (request.HtmlPath && OutputIsInput(*request.HtmlPath, request.InputPath)) return "--html names the input file";
-  if (request.PngPath && OutputIsInput(*request.PngPath, request.InputPath)) return "--png names the input file";
-  if (request.HtmlPath && request.PngPath && SameOutput(*request.HtmlPath, *request.PngPath))
-    return "--html and --png name the same file";
+  const auto outputs = Outputs(request);
+  for (const auto& [option, path] : outputs)
+    if (OutputIsInput(path, request.InputPath)) return option + " names the input file";
+  for (size_t i = 0; i < outputs.size(); ++i)
+    for (size_t j = i + 1; j < outputs.size(); ++j)
+      if (SameOutput(outputs[i].second, outputs[j].second))
+        return outputs[i].first + " and " + outputs[j].first + " name the same file";
+  return {};
+}
+
+// The bulletin's table as JSON, or why it has none.
+std::string TableJson(const std::string& inputPath, std::string_view bytes, std::string& json) {
+  const TopTenReading table = ReadTopTenTable(bytes);
+  if (!table.Error.empty()) return table.Error;
+  TopTenJsonDocument document;
+  if (inputPath != kStandardInputName) document.Bulletin = std::string(FileNameOf(inputPath));
+  document.Written = InputWrittenTime(inputPath);
+  for (const TopTenRow& row : table.Rows) document.Rows.push_back({row.Rank, row.File, row.Downloads, row.Description, {}});
+  json = TopTenJson(document);
   return {};
 }
 
@@ -186,10 +218,21 @@ int main(int argc, char** argv) {
              std::to_string(kMaxPageRows) + " rows, the most a bulletin may have");
     return kStatusFailed;
   }
+  // A table that cannot be read leaves every output unwritten.
+  std::string json;
+  if (request.JsonPath) {
+    const std::string failure = TableJson(request.InputPath, bytes, json);
+    if (!failure.empty()) {
+      Complain("cannot read the download table of " + ShownInput(request.InputPath) + ": " + failure);
+      return kStatusFailed;
+    }
+  }
   std::string().swap(bytes);
 
   // An output written to standard output takes the place of the page text.
-  if (request.HtmlPath != kStandardOutputName && request.PngPath != kStandardOutputName) {
+  bool pageText = true;
+  for (const auto& output : Outputs(request)) pageText = pageText && !IsStandardOutput(output.second);
+  if (pageText) {
     const std::string text = PageTerminalText(page, ColourWanted(request.Colour));
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -207,5 +250,6 @@ int main(int argc, char** argv) {
       written = WriteOutput(*request.PngPath, png) && written;
     }
   }
+  if (request.JsonPath) written = WriteOutput(*request.JsonPath, json) && written;
   return written ? kStatusDone : kStatusFailed;
 }
