@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,16 @@ std::map<std::string, std::string> KeyedLines(const std::string& text) {
   return lines;
 }
 
+// Drive C: of a session: a directory with the DOS build's programs and
+// STATUS.BAT in it.
+std::string DosDrive(const TemporaryDirectory& directory, const DosTools& tools, std::initializer_list<const char*> programs) {
+  const std::string drive = directory.Path + "/c";
+  std::filesystem::create_directory(drive);
+  for (const char* program : programs) std::filesystem::copy_file(tools.Build + "/" + program, drive + "/" + program);
+  WriteWholeFile(drive + "/STATUS.BAT", StatusBatch());
+  return drive;
+}
+
 // Row `row` (from 1) of a saved screen: its characters and the attribute
 // of its first cell.
 std::string ScreenRow(const std::string& screen, int row) {
@@ -67,10 +78,7 @@ TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
   const DosTools tools = FindDosTools();
   if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
   TemporaryDirectory directory;
-  const std::string drive = directory.Path + "/c";
-  std::filesystem::create_directory(drive);
-  std::filesystem::copy_file(tools.Build + "/SCRDUMP.EXE", drive + "/SCRDUMP.EXE");
-  WriteWholeFile(drive + "/STATUS.BAT", StatusBatch());
+  const std::string drive = DosDrive(directory, tools, {"SCRDUMP.EXE"});
   const ProcessResult result = RunDosSession(tools.Dosbox, directory.Path, drive,
                                              "cls\n"
                                              "echo SCREEN MARKER\n"
@@ -96,11 +104,7 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
   const DosTools tools = FindDosTools();
   if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
   TemporaryDirectory directory;
-  const std::string drive = directory.Path + "/c";
-  std::filesystem::create_directory(drive);
-  for (const char* program : {"HOSTCHK.EXE", "SCRDUMP.EXE"})
-    std::filesystem::copy_file(tools.Build + "/" + program, drive + "/" + program);
-  WriteWholeFile(drive + "/STATUS.BAT", StatusBatch());
+  const std::string drive = DosDrive(directory, tools, {"HOSTCHK.EXE", "SCRDUMP.EXE"});
   // 600 records: more than a segment, and more than one buffer.
   std::string big;
   uint64_t sum = 0;
