@@ -1,20 +1,14 @@
 // The clock on DOS: the time of day from int 21h AH=2Ch, with hundredths.
 // The count that only moves forward is the time of day with a day added at
-// each midnight that passes between two readings, so that a run across
-// midnight reports its true length.
+// each midnight that passes between two readings (CountedMilliseconds), so
+// that a run across midnight reports its true length.
 #include "platform/clock.h"
 
 #include "platform/dos_calls-dos.h"
 
 namespace {
 
-constexpr int64_t kMillisecondsADay = 86400 * 1000;
-int64_t LastReading = -1;
-int64_t DaysPassed = 0;
-
-int64_t MillisecondsOfDay(const TimeOfDay& time) {
-  return ((time.Hours * 60 + time.Minutes) * 60 + time.Seconds) * int64_t{1000} + time.Hundredths * 10;
-}
+DayCounter Days;
 
 }  // namespace
 
@@ -34,9 +28,4 @@ void HostWait() {
   }
 }
 
-int64_t HostMonotonic() {
-  const int64_t now = MillisecondsOfDay(HostTimeOfDay());
-  if (LastReading >= 0 && now < LastReading) ++DaysPassed;
-  LastReading = now;
-  return DaysPassed * kMillisecondsADay + now;
-}
+int64_t HostMonotonic() { return CountedMilliseconds(Days, HostTimeOfDay()); }
