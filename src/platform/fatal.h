@@ -49,10 +49,11 @@ int RunUntilEnd(void (*steps)());
 /// program.
 [[noreturn]] void FailOutOfRange(const char* what);
 
-/// A clean-up owed when a run ends early, done once: by the destructor
-/// (which the unwinding stack runs where the run ends by an exception) or,
-/// on a host whose ending does not unwind, by RunAll inside EndProgram.
-/// Lives on the stack; the latest registered is done first.
+/// An action done once when its scope ends, however it ends: by the
+/// destructor (at the scope's end, and as the stack unwinds where the run
+/// ends by an exception) or, on a host whose ending does not unwind, by
+/// RunAll inside EndProgram. Lives on the stack; the latest registered is
+/// done first.
 class RunCleanup {
  public:
   RunCleanup(void (*action)(void*), void* context);
