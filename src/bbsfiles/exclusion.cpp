@@ -61,6 +61,34 @@ ExclusionKey* FindKey(std::string_view folded) {
   return at != Keys.end() && at->Folded == folded ? &*at : nullptr;
 }
 
+// The three orders that the keys and stems are sorted in, all by one sort
+// of positions: one instance of the sort instead of one for each record
+// type and order, which keeps the code small enough for the DOS build.
+using PositionOrder = bool (*)(size_t, size_t);
+
+std::vector<size_t> SortedPositions(size_t count, PositionOrder before) {
+  std::vector<size_t> positions(count);
+  for (size_t i = 0; i < count; ++i) positions[i] = i;
+  std::sort(positions.begin(), positions.end(), before);
+  return positions;
+}
+
+// By folded entry, then by line: the first line of each entry comes first.
+bool KeyBefore(size_t a, size_t b) {
+  return Keys[a].Folded < Keys[b].Folded || (Keys[a].Folded == Keys[b].Folded && Keys[a].Line < Keys[b].Line);
+}
+bool StemBefore(size_t a, size_t b) { return Stems[a] < Stems[b]; }
+bool LineBefore(size_t a, size_t b) { return Keys[a].Line < Keys[b].Line; }
+
+// Puts the elements in the order of the positions.
+template <typename T>
+void Reorder(std::vector<T>& elements, const std::vector<size_t>& positions) {
+  std::vector<T> ordered;
+  ordered.reserve(elements.size());
+  for (size_t position : positions) ordered.push_back(std::move(elements[position]));
+  elements = std::move(ordered);
+}
+
 // The list's entries from the names of its lines (trimmed, in line order).
 void BuildList(const std::vector<std::string>& names) {
   ExclusionList.clear();
@@ -77,7 +105,7 @@ void BuildList(const std::vector<std::string>& names) {
     Keys.push_back(std::move(key));
   }
   // The first line of each distinct entry stays.
-  std::stable_sort(Keys.begin(), Keys.end(), [](const ExclusionKey& a, const ExclusionKey& b) { return a.Folded < b.Folded; });
+  Reorder(Keys, SortedPositions(Keys.size(), KeyBefore));
   Keys.erase(std::unique(Keys.begin(), Keys.end(),
                          [](const ExclusionKey& a, const ExclusionKey& b) { return a.Folded == b.Folded; }),
              Keys.end());
@@ -85,7 +113,7 @@ void BuildList(const std::vector<std::string>& names) {
     const size_t dot = Keys[i].Written.find('.');
     if (dot != std::string::npos) Stems.emplace_back(Folded(Trimmed(std::string_view(Keys[i].Written).substr(0, dot))), i);
   }
-  std::sort(Stems.begin(), Stems.end());
+  Reorder(Stems, SortedPositions(Stems.size(), StemBefore));
   UnnamedKeys = Keys.size();
   KeyStarts = {};
   for (const ExclusionKey& key : Keys) KeyStarts[static_cast<unsigned char>(key.Folded.front())] = true;
@@ -198,9 +226,8 @@ bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileN
 
 void WarnUnmatchedExclusions() {
   std::vector<const ExclusionKey*> unmatched;
-  for (const ExclusionKey& key : Keys)
-    if (!key.Named) unmatched.push_back(&key);
-  std::sort(unmatched.begin(), unmatched.end(), [](const ExclusionKey* a, const ExclusionKey* b) { return a->Line < b->Line; });
+  for (size_t position : SortedPositions(Keys.size(), LineBefore))
+    if (!Keys[position].Named) unmatched.push_back(&Keys[position]);
   for (size_t i = 0; i < unmatched.size() && i < kMaxUnmatchedWarnings; ++i) Warn(UnmatchedWarning(*unmatched[i]));
   if (unmatched.size() > kMaxUnmatchedWarnings)
     Warn(std::string(kExclusionFileName) + ": " + std::to_string(unmatched.size() - kMaxUnmatchedWarnings) +
