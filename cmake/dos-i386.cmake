@@ -17,8 +17,12 @@ set(CMAKE_CXX_COMPILER_TARGET i386-linux-gnu)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-stack-protector \
--fno-asynchronous-unwind-tables -fno-threadsafe-statics -ffunction-sections -fdata-sections -nostdlib")
-# Size matters more than anything: the code lives in 64 KB.
+-fno-asynchronous-unwind-tables -fno-threadsafe-statics -ffunction-sections -fdata-sections -nostdlib \
+-mregparm=3 -mllvm -inline-threshold=-100")
+# Size matters more than anything: the code lives in 64 KB. Arguments go in
+# registers (-mregparm=3: the runtime and every object are built alike),
+# and nothing is inlined beyond what must be: a call is smaller than most
+# bodies, the string operations' above all.
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Oz")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-Oz")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Oz")
