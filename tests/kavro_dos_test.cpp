@@ -134,6 +134,7 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
       {"replace", "0 [new] 2"},                    // the new file in place, no OUT.$$$ left
       {"abandon", "7 [new] 2"},                    // ended half-way: the old file kept, OUT.$$$ gone
       {"createfail", "3"},                         // no such directory for the bulletin
+      {"nested", "0 inner-cleaned ended 5 outer-cleaned"},  // a step's end inside a step
       {"lines", "[a][b][c]"},                      // CR LF and LF both end a line
       {"clock", "valid"},
       {"clockstep", "forward"},

@@ -50,6 +50,7 @@ TEST(LiveScreen, OnAShortTerminalEveryRowStaysWholeAndTheCursorEndsBelow) {
   if (RunsWindowsPrograms()) GTEST_SKIP() << "needs a pseudo-terminal, which the Windows programs under Wine do not draw on as a console";
   TemporaryDirectory board;
   WriteBoard(SmallBoard(), board.Path);
+  WriteWholeFile(board.Path + "/TEXT/TOPDL.ANS", "yesterday's bulletin");  // no warning of a new one
   const struct {
     const char* Program;
     std::vector<std::string> Arguments;
@@ -153,6 +154,7 @@ void WriteBusyBoard(const std::string& directory) {
   WriteFileBytes(directory + "/DATA/FAREAS.DAT",
                  RepeatedAreaTable(4000, EncodeFileAreaRecord("Busy Area", "BUSY", kDefaultAreaDirPath),
                                    {{0, EncodeFileAreaRecord("First Area", "FIRST", kDefaultAreaDirPath)}}));
+  WriteWholeFile(directory + "/TEXT/TOPDL.ANS", "yesterday's bulletin");  // no warning of a new one
 }
 
 // Runs the program on the busy board on an 80 x 25 terminal until a run is

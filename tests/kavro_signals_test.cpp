@@ -289,6 +289,7 @@ TEST(StandardOutputTest, AClosedPipeOrAFullDiskIsToldAndTheStatusStaysTheRuns) {
     GTEST_SKIP() << "runs this host's programs with SIGPIPE and /dev/full, which the Windows programs have not";
   TemporaryDirectory board, empty;
   WriteBoard(SmallBoard(), board.Path);
+  WriteWholeFile(board.Path + "/TEXT/TOPDL.ANS", "yesterday's bulletin");  // no warning after the line
   signal(SIGPIPE, SIG_IGN);  // the test itself writes nothing into the pipe
   const struct {
     const char* Program;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,100 @@ TEST(WarningsRun, ToleratedDamageIsToldOnALineEach) {
     EXPECT_EQ(result.Err, AsTheProgramsSayIt(c.Warning) + "\n");
     EXPECT_NE(result.Out.find(" done."), std::string::npos) << result.Out;
     EXPECT_NE(ReadWholeFile(directory.Path + "/TEXT/TOPDL.ANS").find("B.ZIP"), std::string::npos);
+  }
+}
+
+// A ROOTNAME that will not work: the run goes on and says so after it, one
+// line for the name and one for a bulletin it had to create; a DOS device
+// name is refused before anything is read or written.
+TEST(WarningsRun, RootNamesThatWillNotWorkAreTold) {
+  const std::string created = "a bulletin that was not there before: if the BBS shows another one, check the ROOTNAME";
+  const std::string notDos =
+      "is no DOS base name (at most 8 characters, no blank, dot, control character or any of \"*+,/:;<=>?[\\]|): DOS "
+      "shows the bulletin ";
+  const std::string deviceLine = " DOS device name, not a file name: give the bulletin another ROOTNAME";
+  const bool windows = RunsWindowsPrograms();
+  struct Case {
+    const char* Program;
+    const char* RootName;
+    int Status;
+    std::string Named;    // the warning about the name (after "PROGRAM: warning: "), or ""
+    std::string Created;  // the bulletin told as created (stored path and host path), or ""
+  };
+  const Case cases[] = {
+      // yesterday's bulletin replaced: not a word
+      {"kavro", "TOPDL", 0, "", ""},
+      // a typo: the bulletin is new
+      {"kavro", "TOPDLL", 0, "", "\"TEXT\\TOPDLL.ANS\" (TEXT/TOPDLL.ANS)"},
+      // an option meant, short and long
+      {"kavro", "-h", 0,
+       "the ROOTNAME \"-h\" begins with \"-\": it was taken as the bulletin's name, not as an option (kavro --help "
+       "lists them)",
+       "\"TEXT\\-h.ANS\" (TEXT/-h.ANS)"},
+      {"velsor", "--dry-run", 0,
+       "the ROOTNAME \"--dry-run\" begins with \"-\": it was taken as the bulletin's name, not as an option (velsor "
+       "--help lists them)",
+       "\"TEXT\\--dry-run.ANS\" (TEXT/--dry-run.ANS)"},
+      // the header switch in the first place
+      {"kavro", "/A", 0,
+       "the ROOTNAME \"/A\" was taken as the bulletin's name; the plain header's switch goes after the name: kavro "
+       "TOPDL /A",
+       "\"TEXT\\/A.ANS\" (TEXT/A.ANS)"},
+      // the extension typed: TOPDL.ANS.ANS
+      {"kavro", "TOPDL.ANS", 0, "the ROOTNAME \"TOPDL.ANS\" " + notDos + "\"TOPDL.ANS.ANS\" only under a shortened name or not at all",
+       "\"TEXT\\TOPDL.ANS.ANS\" (TEXT/TOPDL.ANS.ANS)"},
+      // longer than 8 characters: TOPDOW~1.ANS on DOS
+      {"kavro", "TOPDOWNLOADS", 0,
+       "the ROOTNAME \"TOPDOWNLOADS\" " + notDos + "\"TOPDOWNLOADS.ANS\" only under a shortened name or not at all",
+       "\"TEXT\\TOPDOWNLOADS.ANS\" (TEXT/TOPDOWNLOADS.ANS)"},
+      // a character that DOS refuses and the other hosts take
+      {"kavro", "TOP+DL", 0, "the ROOTNAME \"TOP+DL\" " + notDos + "\"TOP+DL.ANS\" only under a shortened name or not at all",
+       "\"TEXT\\TOP+DL.ANS\" (TEXT/TOP+DL.ANS)"},
+      // not devices: COM0, LPT10
+      {"kavro", "COM0", 0, "", "\"TEXT\\COM0.ANS\" (TEXT/COM0.ANS)"},
+      {"kavro", "LPT10", 0, "", "\"TEXT\\LPT10.ANS\" (TEXT/LPT10.ANS)"},
+      // the devices of DOS, in any case, before the first dot, trailing dots ignored
+      {"kavro", "CON", 5, "", ""},
+      {"kavro", "nul", 5, "", ""},
+      {"kavro", "Com1.TXT", 5, "", ""},
+      {"kavro", "lpt9", 5, "", ""},
+      {"kavro", "aux..", 5, "", ""},
+      {"velsor", "CLOCK$", 5, "", ""},
+      {"velsor", "PRN", 5, "", ""},
+      // Windows' console devices: refused there, a plain name elsewhere
+      {"kavro", "CONOUT$", windows ? 5 : 0, "", windows ? "" : "\"TEXT\\CONOUT$.ANS\" (TEXT/CONOUT$.ANS)"},
+  };
+  TemporaryDirectory directory;
+  WriteBoard(SmallBoard(), directory.Path);
+  const std::string text = directory.Path + "/TEXT";
+  WriteWholeFile(text + "/TOPDL.ANS", "yesterday's bulletin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Program) + " " + c.RootName);
+    const std::set<std::string> before = Entries(text);
+    const ProcessResult result = RunProcess(ProcessRun(c.Program, {c.RootName}, directory.Path));
+    EXPECT_EQ(result.Status, c.Status) << result.Out << result.Err;
+    const std::string warning = std::string(c.Program) + ": warning: ";
+    if (c.Status == 0) {
+      std::string err;
+      if (!c.Named.empty()) err += warning + c.Named + "\n";
+      if (!c.Created.empty()) err += AsTheProgramsSayIt(warning + "created " + c.Created + ", " + created) + "\n";
+      EXPECT_EQ(result.Err, err);
+      EXPECT_NE(result.Out.find(" done."), std::string::npos) << result.Out;
+      EXPECT_EQ(Entries(text).size(), before.size() + (c.Created.empty() ? 0 : 1));
+      continue;
+    }
+    // Refused after the banner through the error path: the error line, the
+    // plain line naming the ROOTNAME, and nothing read or written.
+    const bool kavro = std::string(c.Program) == "kavro";
+    const std::string errorLine = kavro ? "Runtime error 005 at 0001:0080." : "Runtime error 5 at 00010080 in thread 1.";
+    EXPECT_NE((kavro ? result.Out : result.Err).find(errorLine), std::string::npos) << result.Out << result.Err;
+    EXPECT_NE(result.Out.find("Kavro Top Download Listings"), std::string::npos) << result.Out;
+    EXPECT_EQ(result.Out.find("Reading"), std::string::npos) << result.Out;
+    // No warning besides: the name is refused, not told of.
+    const std::string plainLine =
+        std::string(c.Program) + ": cannot create \"" + c.RootName + ".ANS\": \"" + c.RootName + "\" is a" + deviceLine + "\n";
+    EXPECT_EQ(result.Err, kavro ? plainLine : errorLine + "\n" + plainLine);
+    EXPECT_EQ(Entries(text), before);
   }
 }
 

@@ -100,6 +100,19 @@ bool ColourCodeAt(std::string_view text, size_t i) {
   return i < text.size() && ApplyCodeAt(text, i, ignored);
 }
 
+std::string WithoutColourCodes(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (ColourCodeAt(text, i)) {
+      i += 3;
+      continue;
+    }
+    shown += text[i++];
+  }
+  return shown;
+}
+
 void InterpretColourCodes(std::string_view text, uint8_t& attribute,
                           ShowCharacterFn show, void* context) {
   size_t i = 0;

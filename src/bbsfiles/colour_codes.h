@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 /// Receives each character that the text shows, with the attribute in force.
@@ -17,6 +18,9 @@ void InterpretColourCodes(std::string_view text, uint8_t& attribute,
 
 /// Whether a code (three characters) starts at position i of the text.
 bool ColourCodeAt(std::string_view text, size_t i);
+
+/// The text with its codes left out: the characters that it shows.
+std::string WithoutColourCodes(std::string_view text);
 
 /// The attribute that the text's codes leave, starting from `attribute`
 /// (InterpretColourCodes without showing anything).

@@ -67,6 +67,11 @@ TEST(ColourCodeTest, WritesCellsAndLeavesTheAttribute) {
     EXPECT_EQ(row[c.Shown.size()].Character, ' ');
     EXPECT_EQ(CurrentAttribute, c.End);
     EXPECT_EQ(AttributeAfterColourCodes(c.Text, c.Start), c.End);
+    // Without the codes, the characters that the cells show (a backspace
+    // stays a character there).
+    if (c.Text.find('\b') == std::string::npos) {
+      EXPECT_EQ(WithoutColourCodes(c.Text), c.Shown);
+    }
   }
 }
 

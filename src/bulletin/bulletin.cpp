@@ -5,6 +5,8 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/warnings.h"
 
 #include <cstdio>
 
@@ -63,6 +65,24 @@ std::string TableRow(int number, const TopEntry& entry) {
   return row;
 }
 
+std::string BulletinPath(std::string_view rootName) {
+  std::string path = Config.TextPath;
+  path += rootName;
+  path += ".ANS";
+  return path;
+}
+
+void CreateBulletinFile(TextFile& file, std::string_view path, ReplacedName name) {
+  CheckTextPath(Config, path);
+  CreateText(file, path, name);
+}
+
+std::string NewBulletinWarning(const TextFile& file, bool created) {
+  return std::string(created ? "created " : "a run would create ") + ShownStoredPath(file.StoredPath, file.HostPath) +
+         (created ? ", a bulletin that was not there before" : ", a bulletin that is not there yet") +
+         ": if the BBS shows another one, check the ROOTNAME";
+}
+
 void WriteBulletin() {
   const std::string rootName = Parameter(1);
   MoveCursor(2, kProgressRow);
@@ -74,11 +94,10 @@ void WriteBulletin() {
   SetForeground(kPlainColour);
   WriteText("...");
 
-  const std::string path = Config.TextPath + rootName + ".ANS";
+  const std::string path = BulletinPath(rootName);
   const bool plainHeader = IsPlainHeaderSwitch(Parameter(2));
-  CheckTextPath(Config, path);
   TextFile file;
-  CreateText(file, path);
+  CreateBulletinFile(file, path);
   WriteFileText(file, "~SC");
   EndFileLine(file);
   WriteHeader(file, plainHeader);
@@ -89,6 +108,7 @@ void WriteBulletin() {
     EndFileLine(file);
   }
   CloseText(file);
+  if (!file.NewVersion.NameTaken) Warn(NewBulletinWarning(file, true));
 
   WriteText(" done.");
   EndLine();

@@ -1,6 +1,7 @@
 // The bulletin file with its download table.
 #pragma once
 
+#include "platform/files.h"
 #include "ranking/top_table.h"
 
 #include <cstddef>
@@ -8,8 +9,18 @@
 #include <string_view>
 
 /// Writes TextPath + RootName + ".ANS" from the top-ten table and reports
-/// it on console row 6.
+/// it on console row 6. A bulletin that was not there before is told in a
+/// warning (NewBulletinWarning), so that a mistyped name shows.
 void WriteBulletin();
+/// TextPath + rootName + ".ANS": the bulletin's stored path.
+std::string BulletinPath(std::string_view rootName);
+/// Starts the new version of the bulletin at path (CreateText), after the
+/// check of the stored TextPath that it starts with (CheckTextPath); a
+/// Trial is only made, to be abandoned.
+void CreateBulletinFile(TextFile& file, std::string_view path, ReplacedName name = ReplacedName::Itself);
+/// The warning for a bulletin of a name that nothing had before: created by
+/// a run, or, with created false, one that a run would create.
+std::string NewBulletinWarning(const TextFile& file, bool created);
 
 /// The text cut from the right or filled with blanks to exactly width
 /// characters; colour codes count like any other character.

@@ -6,7 +6,10 @@
 int main(int argc, char** argv) {
   InstallTerminationHandlers();
   InstallBreakHandler();
-  StartConsoleOutput();
+  if (AsksForCheck(argc, argv))
+    StartTextOutput();
+  else
+    StartConsoleOutput();
   const int status = RunProgram(argc, argv);
   EndWithRecordedSignal();
   return status;

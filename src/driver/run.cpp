@@ -3,6 +3,8 @@
 #include "bbsfiles/config.h"
 #include "bbsfiles/exclusion.h"
 #include "bulletin/bulletin.h"
+#include "driver/check.h"
+#include "driver/root_name.h"
 #include "driver/screens.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
@@ -24,6 +26,8 @@
 
 namespace {
 
+constexpr char kJsonSwitch[] = "--json";
+
 // Every global record starts all zero, as at program start.
 void ClearRunState() {
   Config = ConfigRecord{};
@@ -31,6 +35,7 @@ void ClearRunState() {
   TopTable = {};
   CloseQuietly(AreaTable);
   ClearPendingFailure();
+  CollectFailures(false);
   ClearWarnings();
   ResetDosPathCache();
 }
@@ -50,10 +55,20 @@ void RunSequence() {
     case FirstParameterAction::VersionLine:
       WriteStandardOutput(VersionText(ProgramName()));
       return;
+    case FirstParameterAction::Check: {
+      // "--json" before the ROOTNAME or after it.
+      const bool jsonFirst = Parameter(2) == kJsonSwitch;
+      const bool json = jsonFirst || Parameter(3) == kJsonSwitch;
+      RunCheck(Parameter(jsonFirst ? 3 : 2), json ? CheckReportForm::Json : CheckReportForm::Text);
+      return;
+    }
     case FirstParameterAction::Run:
       break;
   }
   ShowBanner();
+  const std::string rootName = Parameter(1);
+  WarnAboutRootName(rootName);
+  RefuseDeviceName(rootName);
   LoadExclusionList();
   LoadConfig();
   ClearTopTable();
@@ -85,11 +100,16 @@ FirstParameterAction ClassifyFirstParameter(const char* parameter) {
       {"", FirstParameterAction::Help},         {"/?", FirstParameterAction::Help},
       {"-?", FirstParameterAction::Help},       {"/v", FirstParameterAction::Version},
       {"/V", FirstParameterAction::Version},    {"--help", FirstParameterAction::Usage},
-      {"--version", FirstParameterAction::VersionLine},
+      {"--version", FirstParameterAction::VersionLine}, {"--check", FirstParameterAction::Check},
   };
   for (const auto& entry : kSwitches)
     if (std::strcmp(parameter, entry.Text) == 0) return entry.Action;
   return FirstParameterAction::Run;
+}
+
+bool AsksForCheck(int argc, const char* const* argv) {
+  SetCommandLine(argc, argv);
+  return ClassifyFirstParameter(Parameter(1).c_str()) == FirstParameterAction::Check;
 }
 
 int RunProgram(int argc, const char* const* argv) {

@@ -16,6 +16,9 @@ TEST(FirstParameter, DecidesTheScreen) {
       {"/v", FirstParameterAction::Version},
       {"/V", FirstParameterAction::Version},
       {"--version", FirstParameterAction::VersionLine},
+      {"--check", FirstParameterAction::Check},      // the board checked, nothing written
+      {"--CHECK", FirstParameterAction::Run},
+      {"--check=TOPDL", FirstParameterAction::Run},
       {"--HELP", FirstParameterAction::Run},
       {"-v", FirstParameterAction::Run},             // a root name like any other
       {"/h", FirstParameterAction::Run},

@@ -130,6 +130,7 @@ std::string UsageText() {
   const std::string program(ProgramName());
   std::string text;
   text += "Usage: " + program + " ROOTNAME [/A]\n";
+  text += "       " + program + " --check [--json] [ROOTNAME]\n";
   text += "       " + program + " [/? | -? | --help | /V | --version]\n";
   text += "\n"
           "Writes the top ten downloads bulletin of a Telegard board, TextPath +\n"
@@ -141,6 +142,9 @@ std::string UsageText() {
           "  /V, /v     the version screen\n"
           "  --help     this text\n"
           "  --version  the program's name, version and licence\n"
+          "  --check    read the board as a run does and report each problem and the\n"
+          "             ten, writing nothing; the status is the one a run would end with\n"
+          "  --json     (with --check) the report as JSON, as kavro-view --json has it\n"
           "\n"
           "Reads CONFIG.TG and EXCLUDE.KVR (optional) in the current directory, then\n"
           "DataPath FAREAS.DAT and each area's .FA and .FAD files; writes the bulletin\n"

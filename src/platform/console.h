@@ -105,6 +105,10 @@ bool ConsoleObserved();
 /// a terminal the model still takes every write, but nothing is rendered
 /// until the end. A terminal's size is followed as it changes.
 void StartConsoleOutput();
+/// Instead of StartConsoleOutput: standard output takes text alone
+/// (WriteStandardOutput), and the model is never shown; a Windows console
+/// shows the text as UTF-8.
+void StartTextOutput();
 /// Brings a live terminal up to date with the model now.
 void FlushConsole();
 /// The last repaint, which leaves the cursor on a fresh line below

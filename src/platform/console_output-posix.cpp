@@ -122,6 +122,8 @@ void StartConsoleOutput() {
   LastPaint = NowMilliseconds() - kPaintInterval;
 }
 
+void StartTextOutput() { Mode = OutputMode::None; }
+
 void FlushConsole() {
   if (Mode == OutputMode::Terminal && Dirty) Paint();
 }

@@ -149,6 +149,13 @@ void StartConsoleOutput() {
   LastPaint = GetTickCount64() - kPaintInterval;
 }
 
+void StartTextOutput() {
+  Mode = OutputMode::None;
+  DWORD mode = 0;
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output != INVALID_HANDLE_VALUE && output != nullptr && GetConsoleMode(output, &mode)) SetConsoleOutputCP(CP_UTF8);
+}
+
 void FlushConsole() {
   if (Mode == OutputMode::Console && Dirty) Paint();
 }

@@ -7,13 +7,14 @@
 
 void EndProgram(int status) { throw ProgramEnd{status}; }
 
-int RunUntilEnd(void (*steps)()) {
+bool RunStep(void (*step)(void*), void* context, int& status) {
   try {
-    steps();
+    step(context);
   } catch (const ProgramEnd& end) {
-    return end.Status;
+    status = end.Status;
+    return false;
   }
-  return 0;
+  return true;
 }
 
 void FailOutOfRange(const char* what) { throw std::out_of_range(what); }

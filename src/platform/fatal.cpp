@@ -9,6 +9,8 @@ namespace {
 IoFailure Pending;
 // The innermost clean-up still owed; each holds the one registered before it.
 RunCleanup* LatestCleanup = nullptr;
+bool Collecting = false;
+std::vector<IoFailure> Collected;
 
 // The words for each failing operation in the plain-language report.
 const char* OperationWords(IoOperation operation) {
@@ -51,13 +53,22 @@ RunCleanup::~RunCleanup() {
   if (Action != nullptr) Action(Context);
 }
 
-void RunCleanup::RunAll() {
-  while (RunCleanup* cleanup = LatestCleanup) {
+RunCleanup* RunCleanup::Latest() { return LatestCleanup; }
+
+void RunCleanup::RunDownTo(RunCleanup* mark) {
+  while (LatestCleanup != nullptr && LatestCleanup != mark) {
+    RunCleanup* cleanup = LatestCleanup;
     LatestCleanup = cleanup->Outer;
     void (*action)(void*) = cleanup->Action;
     cleanup->Action = nullptr;
     if (action != nullptr) action(cleanup->Context);
   }
+}
+
+int RunUntilEnd(void (*steps)()) {
+  int status = 0;
+  RunStep([](void* context) { (*static_cast<void (**)()>(context))(); }, &steps, status);
+  return status;
 }
 
 void FatalIoError(const IoFailure& failure) {
@@ -67,6 +78,17 @@ void FatalIoError(const IoFailure& failure) {
 
 const IoFailure& PendingFailure() { return Pending; }
 void ClearPendingFailure() { Pending = IoFailure{}; }
+
+void CollectFailures(bool collect) {
+  Collecting = collect;
+  Collected.clear();
+}
+bool CollectingFailures() { return Collecting; }
+const std::vector<IoFailure>& CollectedFailures() { return Collected; }
+void CollectPendingFailure() {
+  Collected.push_back(Pending);
+  ClearPendingFailure();
+}
 
 std::string KavroErrorLine(int code, IoOperation operation) {
   char line[64];
@@ -86,9 +108,11 @@ std::string VelsorErrorLine(int code, IoOperation operation) {
 // reason may carry a path too; it passes the same filter, which leaves text
 // that is already safe as it is.
 std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
-  std::string line(program);
-  line += ": ";
-  line += OperationWords(failure.Operation);
+  return std::string(program) + ": " + PlainErrorText(failure);
+}
+
+std::string PlainErrorText(const IoFailure& failure) {
+  std::string line = OperationWords(failure.Operation);
   line += " " + ShownStoredPath(failure.StoredPath, failure.HostPath);
   line += ": ";
   if (!failure.Reason.empty())

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The I/O error codes that the programs report, as DOS numbers them.
 constexpr int kFileNotFound = 2;
@@ -38,9 +39,12 @@ struct ProgramEnd {
 
 /// Ends the run now with the status; the code after the failing step does
 /// not run. Each host ends it its own way (ending.cpp unwinds the stack,
-/// ending-dos.cpp does the registered clean-ups and jumps), and RunUntilEnd
-/// then returns the status.
+/// ending-dos.cpp does the registered clean-ups and jumps), and the
+/// innermost RunStep then returns the status.
 [[noreturn]] void EndProgram(int status);
+/// Runs the step on its context: true when it returns; false, with the
+/// status, when EndProgram ended it. Steps may run inside steps.
+bool RunStep(void (*step)(void*), void* context, int& status);
 /// Runs the steps: 0 when they return, or the status that EndProgram ended
 /// them with.
 int RunUntilEnd(void (*steps)());
@@ -52,7 +56,7 @@ int RunUntilEnd(void (*steps)());
 /// An action done once when its scope ends, however it ends: by the
 /// destructor (at the scope's end, and as the stack unwinds where the run
 /// ends by an exception) or, on a host whose ending does not unwind, by
-/// RunAll inside EndProgram. Lives on the stack; the latest registered is
+/// RunDownTo inside EndProgram. Lives on the stack; the latest registered is
 /// done first.
 class RunCleanup {
  public:
@@ -60,8 +64,11 @@ class RunCleanup {
   ~RunCleanup();
   RunCleanup(const RunCleanup&) = delete;
   RunCleanup& operator=(const RunCleanup&) = delete;
-  /// Does every clean-up still registered, latest first, and forgets them.
-  static void RunAll();
+  /// The latest clean-up registered, null when there is none.
+  static RunCleanup* Latest();
+  /// Does the clean-ups registered after mark (the Latest of an earlier
+  /// moment), latest first, and forgets them.
+  static void RunDownTo(RunCleanup* mark);
 
  private:
   void (*Action)(void*);
@@ -87,11 +94,39 @@ const IoFailure& PendingFailure();
 /// Forgets a recorded failure (start of a run).
 void ClearPendingFailure();
 
+/// Whether a failure is collected instead of ending the run (a check that
+/// reports every problem it can); off at the start of a run.
+void CollectFailures(bool collect);
+bool CollectingFailures();
+/// The failures collected, in the order the run met them.
+const std::vector<IoFailure>& CollectedFailures();
+/// Adds the pending failure to the collected ones and forgets it.
+void CollectPendingFailure();
+/// Runs step. Its failure ends the run, except while failures are
+/// collected: then it is collected, the step is given up and the result is
+/// false, so that the caller goes on with the next step. An end without a
+/// failure (Ctrl-Break, a signal) ends the run always.
+template <typename Step>
+bool GoOnPastFailure(Step&& step) {
+  if (!CollectingFailures()) {
+    step();
+    return true;
+  }
+  auto call = [&step] { step(); };
+  int status = 0;
+  if (RunStep([](void* context) { (*static_cast<decltype(call)*>(context))(); }, &call, status)) return true;
+  if (PendingFailure().Code == 0) EndProgram(status);
+  CollectPendingFailure();
+  return false;
+}
+
 /// The first line of the report in each program's form.
 std::string KavroErrorLine(int code, IoOperation operation);
 std::string VelsorErrorLine(int code, IoOperation operation);
 /// The line in plain words: what failed, the paths and the system's reason.
 std::string PlainErrorLine(std::string_view program, const IoFailure& failure);
+/// The same without the program's name in front.
+std::string PlainErrorText(const IoFailure& failure);
 
 /// The DOS code for a failing open or create with this system error
 /// (fatal-posix.cpp: errno; fatal-win32.cpp: Windows' error code); no space

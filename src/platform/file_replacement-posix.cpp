@@ -302,6 +302,7 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
       if (fd >= 0) {
         file.Descriptor = fd;
         file.Direct = true;
+        file.NameTaken = true;
         return {};
       }
       if (failure) return failure;
@@ -312,6 +313,7 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   OldAttributes old;
   bool keep = false;
   if (exists) {
+    file.NameTaken = true;
     if (S_ISDIR(seen.st_mode)) return {ReplacementStep::Start, EISDIR};
     keep = S_ISREG(seen.st_mode) && ReadOldAttributes(path, seen, old);
   }
@@ -325,7 +327,8 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
     const bool denied = error == EACCES || error == EPERM;
     return {denied ? ReplacementStep::TemporaryDenied : ReplacementStep::Start, error};
   }
-  RemoveStaleTemporaries(directory, TemporaryNameFor(targetName, nameMax), NameOf(file.TemporaryPath));
+  if (name != ReplacedName::Trial)
+    RemoveStaleTemporaries(directory, TemporaryNameFor(targetName, nameMax), NameOf(file.TemporaryPath));
 
   if (keep) {
     KeepAttributes(file, old);

@@ -160,11 +160,13 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
     if (direct != INVALID_HANDLE_VALUE) {
       file.Descriptor = DescriptorOf(direct);
       file.Direct = true;
+      file.NameTaken = true;
       return {};
     }
   }
 
   const DWORD attributes = GetFileAttributesW(ApiPath(file.TargetPath).c_str());
+  file.NameTaken = attributes != INVALID_FILE_ATTRIBUTES;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return {ReplacementStep::Start, ERROR_ACCESS_DENIED};
 
@@ -174,7 +176,8 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   if (WideFromUtf8(targetName).size() > kNameMax) return {ReplacementStep::Start, ERROR_FILENAME_EXCED_RANGE};
   if (const int error = CreateTemporary(file, prefix, targetName))
     return {error == ERROR_ACCESS_DENIED ? ReplacementStep::TemporaryDenied : ReplacementStep::Start, error};
-  RemoveStaleTemporaries(prefix, TemporaryNameFor(targetName, kNameMax), NameOf(file.TemporaryPath));
+  if (name != ReplacedName::Trial)
+    RemoveStaleTemporaries(prefix, TemporaryNameFor(targetName, kNameMax), NameOf(file.TemporaryPath));
   return {};
 }
 

@@ -14,6 +14,7 @@ void BeginReplacement(FileReplacement& file, const std::string& path) {
   file.NotKept.clear();
   file.NotKeptError = 0;
   file.Direct = false;
+  file.NameTaken = false;
   file.TargetPath = path;
 }
 

@@ -18,6 +18,10 @@ enum class ReplacedName {
   /// directly is written directly, opened without waiting for a reader and
   /// without following a link; a block device is refused.
   Output,
+  /// As Itself, for a trial that is abandoned (a check of the board): the
+  /// temporary file is made, and the temporary files of earlier runs are
+  /// left alone.
+  Trial,
 };
 
 /// The step of a replacement that failed, or what kept it from starting.
@@ -51,6 +55,7 @@ struct FileReplacement {
   std::string TargetPath;     // the name the finished file takes
   std::string TemporaryPath;  // where it is written until then; empty when written directly
   bool Direct = false;        // written straight into a descriptor, an existing device or a FIFO
+  bool NameTaken = false;     // something had the target's name when the replacement started
   std::string NotKept;        // the old file's attributes that the new one lacks ("owner and group"), or empty
   int NotKeptError = 0;       // the system's reason for the first of them
 

@@ -274,14 +274,14 @@ bool AtEndOfText(TextFile& file) {
   return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ;
 }
 
-void CreateText(TextFile& file, std::string_view path) {
+void CreateText(TextFile& file, std::string_view path, ReplacedName name) {
   file.StoredPath = std::string(path);
   file.Writing = true;
   const ResolvedPath resolved = ResolveDosPath(path, true);
   if (resolved.Code != 0)
     FailIo(resolved.Code, IoOperation::CreateText, path, resolved.HostPath, kPathMissingError, resolved.Reason);
   file.HostPath = resolved.HostPath;
-  const ReplacementFailure failure = StartReplacement(file.NewVersion, file.HostPath, ReplacedName::Itself);
+  const ReplacementFailure failure = StartReplacement(file.NewVersion, file.HostPath, name);
   if (failure) FailReplacement(file, failure);
   file.Buffer.resize(kTextBufferBytes);
   file.BufferStart = file.BufferEnd = 0;

@@ -102,8 +102,9 @@ bool AtEndOfText(TextFile& file);
 /// Starts a new version of the file (see StartReplacement: the name itself
 /// is replaced, a symbolic link by a regular file). It is written to a
 /// temporary file in the same directory, which CloseText renames over the
-/// path; until then an existing file of that name stays as it was.
-void CreateText(TextFile& file, std::string_view path);
+/// path; until then an existing file of that name stays as it was. A
+/// Trial (see ReplacedName) is only made, to be abandoned.
+void CreateText(TextFile& file, std::string_view path, ReplacedName name = ReplacedName::Itself);
 void WriteFileText(TextFile& file, std::string_view text);
 /// Bytes 13 and 10.
 void EndFileLine(TextFile& file);

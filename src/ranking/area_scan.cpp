@@ -197,24 +197,29 @@ int ScanEveryArea(HeldReadingLine& reading) {
     // after the second.
     if (areaIndex > 0 && WorkAhead()) OfferUpcomingLists(areaIndex, offered);
     const bool excluded = NoteAreaForExclusions(area.AreaName, area.AreaFileName);
-    // The list is opened even for an excluded area: a missing one ends the run.
-    FileListPath(area, listPath);
-    OpenRecordFile(list, listPath, kFileRecordSize);
-    const uint64_t fileCount = RecordCount(list);
-    if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
-    if (fileCount > 0 && !excluded) {
-      NoteOpenedFile(list);
-      ShowReadingLineLater(reading, area.AreaName);
-      // The list is read in blocks of whole records straight from the
-      // file's buffer; a list that ends sooner than its length said at open
-      // ends the run as a short read.
-      for (uint64_t left = fileCount; left > 0;) {
-        const std::span<const uint8_t> block = ReadRecords(list, static_cast<size_t>(std::min<uint64_t>(left, SIZE_MAX)));
-        PlaceRecords(block, static_cast<int32_t>(areaIndex));
-        left -= block.size() / kFileRecordSize;
+    // A check goes on with the next area after one that fails.
+    const bool scanned = GoOnPastFailure([&] {
+      // The list is opened even for an excluded area: a missing one ends the run.
+      FileListPath(area, listPath);
+      OpenRecordFile(list, listPath, kFileRecordSize);
+      const uint64_t fileCount = RecordCount(list);
+      if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
+      if (fileCount > 0 && !excluded) {
+        NoteOpenedFile(list);
+        ShowReadingLineLater(reading, area.AreaName);
+        // The list is read in blocks of whole records straight from the
+        // file's buffer; a list that ends sooner than its length said at
+        // open ends the run as a short read.
+        for (uint64_t left = fileCount; left > 0;) {
+          const std::span<const uint8_t> block =
+              ReadRecords(list, static_cast<size_t>(std::min<uint64_t>(left, SIZE_MAX)));
+          PlaceRecords(block, static_cast<int32_t>(areaIndex));
+          left -= block.size() / kFileRecordSize;
+        }
       }
-    }
-    CloseFile(list);
+      CloseFile(list);
+    });
+    if (!scanned) CloseQuietly(list);
   }
   return partialLists;
 }

@@ -31,10 +31,12 @@ bool OpenDescriptions(RecordFile& file, const std::string& path, const TopEntry&
   return false;
 }
 
-// The first line of the file's description, looked up in its area's .FAD.
-std::string LookUpDescription(const TopEntry& entry) {
+// The first line of the file's description, looked up in its area's .FAD;
+// the slot takes the area's name on the way.
+std::string LookUpDescription(TopEntry& entry) {
   SeekRecord(AreaTable, static_cast<uint64_t>(entry.AreaIndex));
   const FileAreaRecord area = DecodeFileAreaRecord(ReadRecord(AreaTable));
+  entry.AreaName = area.AreaName;
 
   RecordFile descriptions;
   const std::string path = DescriptionFilePath(area);
@@ -69,8 +71,10 @@ std::string LookUpDescription(const TopEntry& entry) {
 void ReadDescriptions() {
   for (TopEntry& entry : TopTable) {
     entry.Description.clear();
+    entry.AreaName.clear();
     // A slot that holds no file has no description to look up.
-    if (!IsEmptyEntry(entry)) entry.Description = LookUpDescription(entry);
+    // A check goes on with the next slot after one that fails.
+    if (!IsEmptyEntry(entry)) GoOnPastFailure([&entry] { entry.Description = LookUpDescription(entry); });
   }
   CloseFile(AreaTable);
 }

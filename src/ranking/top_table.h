@@ -12,11 +12,12 @@ constexpr int kTopSlots = 10;
 /// The longest Description a slot holds.
 constexpr size_t kDescriptionCapacity = 45;
 
-/// One slot: the file's record, its area's number and its description.
+/// One slot: the file's record, its area's number, name and description.
 struct TopEntry {
   FileRecord Record;
   int32_t AreaIndex = 0;
   std::string Description;  // at most 45 characters
+  std::string AreaName;     // its area's name (set with the description)
 };
 
 /// Slots 1 to 10 are TopTable[0] to TopTable[9]; slot 1 is the top place.

@@ -93,6 +93,21 @@ void CreateInMissingDirectory() {
   CreateText(file, "NODIR\\OUT.ANS");
 }
 
+// A step inside a step: the inner one's end leaves the outer one going, with
+// the outer one's clean-up still owed until it ends.
+std::string Nested;
+void InnerAndOuter() {
+  const RunCleanup outer([](void*) { Nested += " outer-cleaned"; }, nullptr);
+  int status = 0;
+  const bool completed = RunStep(
+      [](void*) {
+        const RunCleanup inner([](void*) { Nested += " inner-cleaned"; }, nullptr);
+        EndProgram(5);
+      },
+      nullptr, status);
+  Nested += completed ? " completed" : " ended " + std::to_string(status);
+}
+
 void DrawAndBreak() {
   ResetConsole();
   SetForeground(11);
@@ -120,6 +135,8 @@ int main(int argc, char** argv) {
   Line("replace", Number(RunUntilEnd(Replace)) + " " + TextOf(ReplacedPath) + " " + OpenCode("OUT.$$$"));
   Line("abandon", Number(RunUntilEnd(AbandonHalfWay)) + " " + TextOf(ReplacedPath) + " " + OpenCode("OUT.$$$"));
   Line("createfail", Number(RunUntilEnd(CreateInMissingDirectory)));
+  const int nestedStatus = RunUntilEnd(InnerAndOuter);
+  Line("nested", Number(static_cast<uint64_t>(nestedStatus)) + Nested);
   Line("lines", TextOf("LINES.TXT"));
   const TimeOfDay time = ReadTimeOfDay();
   Line("clock", time.Hours < 24 && time.Minutes < 60 && time.Seconds < 60 && time.Hundredths < 100 ? "valid" : "invalid");
