@@ -83,7 +83,7 @@ kavro_dos_program(HOSTCHK ALL)
 
 # KAVRO.EXE does not fit its code segment yet: the shared modules still
 # build their texts in std::string and std::vector, and their code comes to
-# half as much again as the 64 KB (the data fits). Every build measures it (the
+# nearly twice the 64 KB (the data fits). Every build measures it (the
 # sizes the link would give, printed with the room it lacks, by source);
 # the program itself is the target KAVRO, whose link fails until it fits.
 kavro_dos_objects(KAVRO ${kavro_dos_sources} ${kavro_dos_runtime})
