@@ -98,8 +98,9 @@ TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
 // missing directory and a device; a file larger than the segment read in
 // blocks; a short read ending the run through the registered clean-ups;
 // the bulletin replaced through its ".$$$" file, an abandoned one leaving
-// the old file; the text reader's line ends; the clock; and Ctrl-Break at
-// the next output, on the screen in video memory.
+// the old file; the text reader's line ends; the clock; Ctrl-Break at the
+// next output, on the screen in video memory; and its vector given back at
+// the end (a second run finds another's there).
 TEST(DosPrograms, HostPartsWorkUnderDos) {
   const DosTools tools = FindDosTools();
   if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
@@ -118,19 +119,21 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
   WriteWholeFile(drive + "/OUT.ANS", "old\r\n");
 
   const ProcessResult result = RunDosSession(tools.Dosbox, directory.Path, drive,
+                                             "HOSTCHK C:\\FIRST.TXT\n"
                                              "HOSTCHK C:\\REPORT.TXT\n"
                                              "call STATUS.BAT hostchk\n"
                                              "SCRDUMP C:\\SCREEN.BIN\n");
   ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
   EXPECT_EQ(ReadWholeFile(drive + "/STATUS.TXT"), "hostchk 0\r\n");
   const std::map<std::string, std::string> expected = {
+      {"vector", "another's"},                     // the run before gave Ctrl-Break's vector back
       {"attribute", "7"},                          // the cell under DOSBox's cursor
       {"missing", "2"},                            // file not found
       {"nodir", "3"},                              // path not found
       {"device", "5 not a regular file"},          // NUL is a device
       {"blocks", "600 " + std::to_string(sum)},    // every record, every byte
       {"short", "100 cleaned"},                    // a short read, its clean-up done
-      {"before", "[old]"},
+      {"before", "[new]"},                         // as the first run left it
       {"replace", "0 [new] 2"},                    // the new file in place, no OUT.$$$ left
       {"abandon", "7 [new] 2"},                    // ended half-way: the old file kept, OUT.$$$ gone
       {"createfail", "3"},                         // no such directory for the bulletin
@@ -140,6 +143,11 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
       {"clockstep", "forward"},
       {"break", "255"},                            // Ctrl-Break at the next output
   };
+  // The first run found the old file and replaced it; the second one
+  // reports everything.
+  const std::map<std::string, std::string> first = KeyedLines(ReadWholeFile(drive + "/FIRST.TXT"));
+  EXPECT_EQ(first.at("before"), "[old]");
+  EXPECT_EQ(first.at("replace"), "0 [new] 2");
   EXPECT_EQ(KeyedLines(ReadWholeFile(drive + "/REPORT.TXT")), expected);
   EXPECT_FALSE(std::filesystem::exists(drive + "/OUT.$$$"));
 
