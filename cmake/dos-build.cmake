@@ -91,8 +91,10 @@ kavro_dos_program(KAVRO "")
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/KAVRO-measured.map
   COMMAND ${KAVRO_DOS_LINKER} -m elf_i386 --gc-sections --no-warn-rwx-segments --noinhibit-exec
           -T ${kavro_dos_link_script} -Map ${PROJECT_BINARY_DIR}/KAVRO-measured.map
-          -o ${PROJECT_BINARY_DIR}/KAVRO-measured.elf $<TARGET_OBJECTS:KAVRO_objects> > /dev/null 2>&1 || true
+          -o ${PROJECT_BINARY_DIR}/KAVRO-measured.elf $<TARGET_OBJECTS:KAVRO_objects>
+          > ${PROJECT_BINARY_DIR}/KAVRO-measured.log 2>&1 || true
   COMMAND ${CMAKE_COMMAND} -DNAME=KAVRO.EXE -DMAP=${PROJECT_BINARY_DIR}/KAVRO-measured.map -DPARTS=ON
+          -DLOG=${PROJECT_BINARY_DIR}/KAVRO-measured.log
           -P ${PROJECT_SOURCE_DIR}/cmake/dos-size.cmake
   DEPENDS KAVRO_objects $<TARGET_OBJECTS:KAVRO_objects> ${kavro_dos_link_script}
   COMMAND_EXPAND_LISTS)

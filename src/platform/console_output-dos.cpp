@@ -51,6 +51,9 @@ void StartConsoleOutput() {
   SetConsoleObserver(&kVideoMemory);
 }
 
+// Text alone on standard output: the model is never drawn on the screen.
+void StartTextOutput() {}
+
 void FlushConsole() {
   if (Pending) Paint();
 }
