@@ -26,6 +26,7 @@ set(kavro_dos_sources
   src/platform/command_line.cpp
   src/platform/console.cpp
   src/platform/cp437.cpp
+  src/platform/drive_hints.cpp
   src/platform/fatal.cpp
   src/platform/file_replacement.cpp
   src/platform/files.cpp
@@ -74,7 +75,7 @@ kavro_dos_program(SCRDUMP ALL)
 # HOSTCHK.EXE: the DOS host parts and the file service under DOS, for the
 # tests (tests/kavro_dos_test.cpp).
 kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
-  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/fatal.cpp
+  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/drive_hints.cpp src/platform/fatal.cpp
   src/platform/file_replacement.cpp src/platform/files.cpp src/platform/messages.cpp src/platform/warnings.cpp
   src/platform/clock-dos.cpp src/platform/console_output-dos.cpp src/platform/dos_path-dos.cpp
   src/platform/ending-dos.cpp src/platform/fatal-dos.cpp src/platform/file_replacement-dos.cpp

@@ -27,8 +27,8 @@ TEST(MakeBoardOptions, ADirectoryThatHoldsSomethingIsKeptUnlessForced) {
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
   ASSERT_EQ(MakeBoard({board, "--seed", "7"}).Status, 0);
-  const std::string config = ReadWholeFile(board + "/CONFIG.TG");
-  WriteWholeFile(board + "/EXCLUDE.KVR", "MINE\r\n");
+  const std::string config = ReadWholeFile(board + "/BBS/CONFIG.TG");
+  WriteWholeFile(board + "/BBS/EXCLUDE.KVR", "MINE\r\n");
   const std::string hidden = directory.Path + "/hidden";
   fs::create_directory(hidden);
   WriteWholeFile(hidden + "/.profile", "kept");
@@ -44,12 +44,12 @@ TEST(MakeBoardOptions, ADirectoryThatHoldsSomethingIsKeptUnlessForced) {
                                "what is there\n");
     EXPECT_EQ(Entries(target), before);
   }
-  EXPECT_EQ(ReadWholeFile(board + "/EXCLUDE.KVR"), "MINE\r\n");
+  EXPECT_EQ(ReadWholeFile(board + "/BBS/EXCLUDE.KVR"), "MINE\r\n");
 
   const ProcessResult forced = MakeBoard({board, "--force"});
   EXPECT_EQ(forced.Status, 0) << forced.Err;
-  EXPECT_NE(ReadWholeFile(board + "/EXCLUDE.KVR"), "MINE\r\n");
-  EXPECT_EQ(ReadWholeFile(board + "/CONFIG.TG"), config);
+  EXPECT_NE(ReadWholeFile(board + "/BBS/EXCLUDE.KVR"), "MINE\r\n");
+  EXPECT_EQ(ReadWholeFile(board + "/BBS/CONFIG.TG"), config);
   EXPECT_EQ(ReadWholeFile(hidden + "/.profile"), "kept");
 }
 
@@ -83,7 +83,7 @@ TEST(MakeBoardOptions, BadCommandLinesSayWhatIsWrong) {
   // After "--" a word that starts with a minus sign is the directory.
   const ProcessResult dashed = RunProcess(ProcessRun("kavro-mkboard", {"--", "-board"}, directory.Path));
   EXPECT_EQ(dashed.Status, 0) << dashed.Err;
-  EXPECT_TRUE(fs::exists(directory.Path + "/-board/CONFIG.TG"));
+  EXPECT_TRUE(fs::exists(directory.Path + "/-board/BBS/CONFIG.TG"));
 }
 
 TEST(MakeBoardOptions, AFailedWriteGivesTheSystemsReason) {
@@ -92,7 +92,7 @@ TEST(MakeBoardOptions, AFailedWriteGivesTheSystemsReason) {
                     "C library has neither";
   TemporaryDirectory directory;
   const std::string inTheWay = directory.Path + "/in-the-way";
-  fs::create_directories(inTheWay + "/CONFIG.TG");
+  fs::create_directories(inTheWay + "/BBS/CONFIG.TG");
   ProcessRun tooLarge("kavro-mkboard", {directory.Path + "/small"});
   tooLarge.FileSizeLimit = 0;
   struct Case {
@@ -101,9 +101,9 @@ TEST(MakeBoardOptions, AFailedWriteGivesTheSystemsReason) {
   };
   const Case kCases[] = {
       {ProcessRun("kavro-mkboard", {inTheWay, "--force"}),
-       "kavro-mkboard: cannot write the board in " + inTheWay + ": cannot write " + inTheWay + "/CONFIG.TG: Is a directory"},
+       "kavro-mkboard: cannot write the board in " + inTheWay + ": cannot write " + inTheWay + "/BBS/CONFIG.TG: Is a directory"},
       {tooLarge, "kavro-mkboard: cannot write the board in " + directory.Path + "/small: cannot write " +
-                     directory.Path + "/small/CONFIG.TG: File too large"},
+                     directory.Path + "/small/BBS/CONFIG.TG: File too large"},
       {ProcessRun("kavro-mkboard", {inTheWay + "/CONFIG.TG/x/board"}),
        "kavro-mkboard: cannot write the board in " + inTheWay + "/CONFIG.TG/x/board: cannot make " + inTheWay +
            "/CONFIG.TG/x/board: Not a directory"},
@@ -131,8 +131,8 @@ TEST(MakeBoardOptions, AReadOnlyDirectoryGivesTheSystemsReason) {
                         : ProcessRun("kavro-mkboard", {readOnly});
   const ProcessResult result = RunProcess(run);
   EXPECT_EQ(result.Status, 1);
-  EXPECT_EQ(result.Err, "kavro-mkboard: cannot write the board in " + readOnly + ": cannot write " + readOnly +
-                            "/CONFIG.TG: Permission denied\n");
+  EXPECT_EQ(result.Err, "kavro-mkboard: cannot write the board in " + readOnly + ": cannot make " + readOnly +
+                            "/BBS: Permission denied\n");
   EXPECT_EQ(Entries(readOnly), std::set<std::string>{});
 }
 

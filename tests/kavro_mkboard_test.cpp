@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <span>
@@ -75,9 +76,15 @@ std::vector<std::pair<std::string, unsigned>> TableRows(const std::string& bulle
 
 ProcessResult MakeBoard(std::vector<std::string> arguments) { return RunProcess(ProcessRun("kavro-mkboard", std::move(arguments))); }
 
+// The board's main directory, C:\BBS, where CONFIG.TG is and a run starts:
+// its name on disk in either case.
+std::string MainDirectory(const std::string& board) {
+  return board + (fs::exists(board + "/bbs") ? "/bbs" : "/BBS");
+}
+
 // kavro's run on the board: its status and the bulletin's table rows.
 std::pair<int, std::vector<std::pair<std::string, unsigned>>> RankBoard(const std::string& board) {
-  ProcessRun run("kavro", {"TOPDL"}, board);
+  ProcessRun run("kavro", {"TOPDL"}, MainDirectory(board));
   run.Environment = {{"KAVRO_DRIVE_C", board}};
   const ProcessResult result = RunProcess(run);
   std::string bulletin;
@@ -110,14 +117,17 @@ TEST(SampleBoard, BothProgramsRankItsTopTenWithoutTheExcludedArea) {
   TemporaryDirectory directory;
   const ProcessResult made = MakeBoard({directory.Path});
   ASSERT_EQ(made.Status, 0) << made.Err;
-  // The lines to type next are for a POSIX shell (the Windows build prints
-  // them in that form too, with its own paths).
-  if (!RunsWindowsPrograms()) {
-    EXPECT_EQ(made.Out, "cd " + directory.Path + "\nKAVRO_DRIVE_C=" + directory.Path + " " +
+  // The lines to type next: for a POSIX shell, or for cmd.
+  if (RunsWindowsPrograms()) {
+    EXPECT_EQ(made.Out, "cd /d " + ProgramSidePath(directory.Path + "/BBS") + "\nset KAVRO_DRIVE_C=" +
+                            ProgramSidePath(directory.Path) + "\n" + ProgramSidePath(WindowsProgram("kavro")) +
+                            " TOPDL\n");
+  } else {
+    EXPECT_EQ(made.Out, "cd " + directory.Path + "/BBS\nKAVRO_DRIVE_C=" + directory.Path + " " +
                             BuiltProgram("kavro") + " TOPDL\n");
   }
 
-  const std::string exclusions = ReadWholeFile(directory.Path + "/EXCLUDE.KVR");
+  const std::string exclusions = ReadWholeFile(directory.Path + "/BBS/EXCLUDE.KVR");
   const std::string excluded = exclusions.substr(0, exclusions.find('\r'));
   const BoardLists lists = ReadLists(directory.Path);
   ASSERT_TRUE(lists.count(excluded));
@@ -143,7 +153,7 @@ TEST(SampleBoard, BothProgramsRankItsTopTenWithoutTheExcludedArea) {
   for (const char* program : {"kavro", "velsor"}) {
     SCOPED_TRACE(program);
     fs::remove(directory.Path + "/BBS/TEXT/TOPDL.ANS");
-    ProcessRun run(program, {"TOPDL"}, directory.Path);
+    ProcessRun run(program, {"TOPDL"}, directory.Path + "/BBS");
     run.Environment = {{"KAVRO_DRIVE_C", directory.Path}};
     const ProcessResult result = RunProcess(run);
     ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
@@ -165,7 +175,7 @@ TEST(SampleBoard, DefaultBoardHasWhatARealBoardHas) {
   TemporaryDirectory directory;
   ASSERT_EQ(MakeBoard({directory.Path}).Status, 0);
 
-  const std::string config = ReadWholeFile(directory.Path + "/CONFIG.TG");
+  const std::string config = ReadWholeFile(directory.Path + "/BBS/CONFIG.TG");
   ASSERT_EQ(config.size(), kConfigRecordSize);
   const ConfigRecord record = DecodeConfigRecord(BytesAt(config, 0, config.size()));
   EXPECT_EQ(record.DataPath, "C:\\BBS\\DATA\\");
@@ -255,12 +265,11 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
       {{target, "--seed", "1", "--seed", "2"}, 2},     // given twice
       {{directory.Path + "/a-file/board"}, 1},         // a file stands in the way
       {{""}, 2, "kavro-mkboard: the directory name is empty"},
-      // the system's reason (the Windows C library's words for a directory in the way)
-      {{taken, "--force"}, 1,
-       "cannot write " + ProgramSidePath(taken + "/CONFIG.TG") + (RunsWindowsPrograms() ? ": Permission denied" : ": Is a directory")},
+      // the system's reason for a directory in the way
+      {{taken, "--force"}, 1, "cannot write " + ProgramSidePath(taken + "/BBS/CONFIG.TG") + ": " + ReasonText(EISDIR)},
   };
   WriteWholeFile(directory.Path + "/a-file", "not a directory");
-  fs::create_directories(taken + "/CONFIG.TG");
+  fs::create_directories(taken + "/BBS/CONFIG.TG");
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.Arguments));
     const ProcessResult result = MakeBoard(c.Arguments);
@@ -269,6 +278,107 @@ TEST(SampleBoard, BadCommandLinesWriteNothing) {
     EXPECT_NE(result.Err, "");
     EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
     EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+// The two lines printed (three for cmd) run the board's first night as they
+// are, typed one after the other at the host's prompt, also where the
+// board's directory needs quoting there.
+TEST(SampleBoard, ThePrintedLinesRunAsTheyAre) {
+  TemporaryDirectory directory;
+  const std::string special = RunsWindowsPrograms() ? "my board & co (2)" : "it's my board & co $HOME";
+  for (const std::string& name : {std::string("board"), special}) {
+    SCOPED_TRACE(name);
+    const std::string board = directory.Path + "/" + name;
+    const ProcessResult made = MakeBoard({board});
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const std::vector<std::string> lines = SplitLines(made.Out);
+    const ProcessResult night = RunsWindowsPrograms()
+                                    ? RunCommandLines(lines, directory.Path)
+                                    : RunProcess(ProcessRun("/bin/sh", {"-ec", made.Out}, directory.Path));
+    EXPECT_EQ(night.Status, 0) << made.Out << night.Out << night.Err;
+    EXPECT_EQ(TableRows(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS")).size(), 10u);
+  }
+}
+
+// Without the drive variable, or with it one level too deep (the board's
+// main directory instead of its drive), the run says what to set.
+TEST(SampleBoard, AMissedOrTooDeepDriveVariableIsNamedWithWhatToSet) {
+  TemporaryDirectory directory;
+  const std::string board = directory.Path + "/board";
+  ASSERT_EQ(MakeBoard({board}).Status, 0);
+  // Under Wine an unmapped C: is the prefix's own drive C:, which must not
+  // hold a board meanwhile.
+  std::optional<WineDriveC> drive;
+  if (RunsWindowsPrograms()) drive.emplace();
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> Environment;
+    std::string Says;
+  } cases[] = {
+      {{}, RunsWindowsPrograms() ? "; KAVRO_DRIVE_C is not set, so C: is this machine's own drive C:; where the "
+                                   "board's C: is another directory, set KAVRO_DRIVE_C to it\n"
+                                 : ": drive C: is not mapped (set KAVRO_DRIVE_C to the directory that stands for C:)\n"},
+      {{{"KAVRO_DRIVE_C", board + "/BBS"}},
+       "; KAVRO_DRIVE_C=" + ProgramSidePath(board + "/BBS") + " is one level too deep: it ends in BBS, the stored "
+       "path's first directory; set KAVRO_DRIVE_C=" + ProgramSidePath(board) + ", the directory that stands for C: "
+       "itself\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Says);
+    ProcessRun run("kavro", {"TOPDL"}, board + "/BBS");
+    run.Environment = c.Environment;
+    const ProcessResult result = RunProcess(run);
+    EXPECT_EQ(result.Status, 3);
+    EXPECT_NE(result.Err.find("kavro: cannot open \"C:\\BBS\\DATA\\FAREAS.DAT\""), std::string::npos) << result.Err;
+    EXPECT_TRUE(result.Err.ends_with(c.Says)) << result.Err;
+  }
+}
+
+// --force never writes through a link where the board goes: the run ends
+// with status 2 before anything is written, and what the link leads to stays
+// as it was.
+TEST(SampleBoard, ForceOverPlantedLinksWritesNothing) {
+  TemporaryDirectory directory;
+  const std::string board = directory.Path + "/board";
+  const std::string victim = directory.Path + "/victim";
+  ASSERT_EQ(MakeBoard({board, "--areas", "3"}).Status, 0);
+  fs::create_directories(victim + "/home");
+  WriteWholeFile(victim + "/cfg", "the victim's own");
+  struct Case {
+    const char* Name;    // below the board, replaced by the link
+    const char* Target;  // below the victim's directory
+    bool LeadsNowhere;
+  } cases[] = {
+      {"BBS/CONFIG.TG", "cfg", false},        // a link to a file
+      {"BBS/EXCLUDE.KVR", "made-new", true},  // a link to no file yet
+      {"BBS", "home", false},                 // a link to a directory: a whole tree
+      {"BBS/FILES/UTILS", "home", false},     // deep in the board
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string link = board + "/" + c.Name;
+    fs::rename(link, directory.Path + "/kept");
+    fs::create_symlink(victim + "/" + c.Target, link);
+    const std::map<std::string, std::string> before = FilesUnder(board);
+
+    const ProcessResult result = MakeBoard({board, "--force", "--areas", "3"});
+    EXPECT_EQ(ReadWholeFile(victim + "/cfg"), "the victim's own");
+    EXPECT_EQ(Entries(victim), (std::set<std::string>{"cfg", "home"}));
+    EXPECT_EQ(Entries(victim + "/home"), std::set<std::string>{});
+    // Wine shows a link that leads nowhere as no name at all: the Windows
+    // program finds it only when its new file cannot be made there (status
+    // 1, the board half written), and never makes the link's target.
+    if (!RunsWindowsPrograms() || !c.LeadsNowhere) {
+      EXPECT_EQ(result.Status, 2) << result.Err;
+      EXPECT_EQ(result.Out, "");
+      EXPECT_EQ(result.Err, "kavro-mkboard: " + ProgramSidePath(link) +
+                                " is a link; the board is never written through one, so nothing was written: "
+                                "remove it, or give another directory\n");
+      EXPECT_EQ(FilesUnder(board), before);
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+    fs::remove(link);
+    fs::rename(directory.Path + "/kept", link);
   }
 }
 

@@ -93,7 +93,7 @@ TEST(ViewerInBrowser, TheSampleBulletinFitsANarrowAndAWideWindowWithRowsThatTouc
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
   ASSERT_EQ(RunProcess(ProcessRun("kavro-mkboard", {board})).Status, 0);
-  ProcessRun kavro("kavro", {"TOPDL"}, board);
+  ProcessRun kavro("kavro", {"TOPDL"}, board + "/BBS");
   kavro.Environment = {{"KAVRO_DRIVE_C", board}};
   ASSERT_EQ(RunProcess(kavro).Status, 0);
   const std::string html = directory.Path + "/TOPDL.html";

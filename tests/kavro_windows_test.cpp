@@ -23,9 +23,9 @@ TEST(WindowsRun, SameBulletinBytesFromTheLinuxAndTheWindowsPrograms) {
 
   for (const char* program : {"kavro", "velsor"}) {
     SCOPED_TRACE(program);
-    ProcessRun onLinux(BuiltProgram(program), {"TOPDL", "/A"}, linux.Path);
+    ProcessRun onLinux(BuiltProgram(program), {"TOPDL", "/A"}, linux.Path + "/BBS");
     onLinux.Environment = {{"KAVRO_DRIVE_C", linux.Path}};
-    ProcessRun onWindows(program, {"TOPDL", "/A"}, windows.Path);  // under Wine, the drive as Z:\...
+    ProcessRun onWindows(program, {"TOPDL", "/A"}, windows.Path + "/BBS");  // under Wine, the drive as Z:\...
     onWindows.Environment = {{"KAVRO_DRIVE_C", windows.Path}};
     const ProcessResult linuxRun = RunProcess(onLinux);
     const ProcessResult windowsRun = RunProcess(onWindows);

@@ -24,3 +24,6 @@ void ListAheadForDosPaths(const std::vector<std::string>&) {}
 void StopListingAhead() {}
 
 void ResetDosPathCache() {}
+
+// DOS's drives are its own: no variable maps them.
+std::string DriveVariableValue(char) { return {}; }

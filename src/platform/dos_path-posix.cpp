@@ -9,6 +9,7 @@
 // name alone when it is in the same stored directory as the path before.
 #include "platform/dos_path.h"
 
+#include "platform/drive_hints.h"
 #include "platform/fatal.h"
 #include "platform/helper_threads.h"
 #include "platform/messages.h"
@@ -397,11 +398,7 @@ ResolvedPath PathResult(std::string hostPath, int code, std::string reason = {})
 
 ResolvedPath Found(std::string hostPath) { return PathResult(std::move(hostPath), 0); }
 
-ResolvedPath UnmappedDrive(std::string_view path) {
-  const char drive = UpperAscii(path[0]);
-  return PathResult({}, kPathNotFound,
-                 std::string("drive ") + drive + ": is not mapped (set KAVRO_DRIVE_" + drive + " to its directory)");
-}
+ResolvedPath UnmappedDrive(std::string_view path) { return PathResult({}, kPathNotFound, UnmappedDriveReason(path[0])); }
 
 // A directory that could not be listed: the drive variable when it is the
 // drive's own directory, with the reason in words.
@@ -584,6 +581,10 @@ std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const Path
 }
 
 }  // namespace
+
+std::string DriveVariableValue(char letter) {
+  return IsDriveLetter(letter) ? DriveDirectory(UpperAscii(letter)) : std::string();
+}
 
 ResolvedPath SpelledDosPath(std::string_view path) {
   PathStart start;

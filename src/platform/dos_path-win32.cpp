@@ -79,6 +79,11 @@ ResolvedPath ResolveDosPath(std::string_view path, bool) {
 
 ResolvedPath SpelledDosPath(std::string_view path) { return ResolveDosPath(path, false); }
 
+std::string DriveVariableValue(char letter) {
+  if (!HasDriveLetter(std::string{letter, ':'})) return {};
+  return EnvironmentText((std::string("KAVRO_DRIVE_") + UpperAscii(letter)).c_str());
+}
+
 // Windows matches names without case itself: nothing is listed.
 bool DosLookUpsListOtherCase() { return false; }
 

@@ -38,6 +38,9 @@ void ListAheadForDosPaths(const std::vector<std::string>& storedPaths);
 /// Ends the listing ahead and waits for its helpers; listings not taken are
 /// dropped.
 void StopListingAhead();
+/// The value of the drive variable KAVRO_DRIVE_X for drive letter X (either
+/// case), as the look-ups take it; empty when it is not set.
+std::string DriveVariableValue(char letter);
 /// Forgets what the look-ups have learnt, the drive variables included; the
 /// start of every run calls it.
 void ResetDosPathCache();

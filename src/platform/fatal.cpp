@@ -121,5 +121,6 @@ std::string PlainErrorText(const IoFailure& failure) {
     line += SystemErrorText(failure.SystemError);
   else
     line += CodeWords(failure.Code);
+  if (!failure.Advice.empty()) line += "; " + ShownHostPath(failure.Advice);
   return line;
 }

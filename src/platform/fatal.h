@@ -84,6 +84,7 @@ struct IoFailure {
   std::string HostPath;    // as resolved on this host
   int SystemError = 0;     // errno (GetLastError on Windows), or 0 for a short read
   std::string Reason;      // the reason in words, where errno does not say it
+  std::string Advice;      // what to do about it, where the program can tell
 };
 
 /// Records the failure for the report and ends the run with its code.

@@ -29,7 +29,7 @@ TEST(FatalTest, GoingOnPastAFailureOnlyInACheck) {
     bool result = false;
     try {
       result = GoOnPastFailure([&] {
-        if (c.Does == Step::Fails) FatalIoError({kFileNotFound, IoOperation::OpenRecordFile, "A.FA", "A.FA", 0, {}});
+        if (c.Does == Step::Fails) FatalIoError({kFileNotFound, IoOperation::OpenRecordFile, "A.FA", "A.FA", 0, {}, {}});
         if (c.Does == Step::Interrupted) EndProgram(kBreakStatus);
       });
     } catch (const ProgramEnd& end) {

@@ -83,3 +83,9 @@ int HostClose(int descriptor) {
 int CodeForReplacementFailure(const ReplacementFailure& failure) { return failure.Error; }
 
 bool IsDirectoryFailure(const IoFailure&) { return false; }
+
+bool HostIsDirectory(const std::string& hostPath) {
+  // int 21h AX=4300h: the attributes in CX; 10h marks a directory.
+  const DosRegisters r = CallDos({.Ax = 0x4300, .Dx = OffsetOf(hostPath.c_str())});
+  return !r.Carry && (r.Cx & 0x10) != 0;
+}

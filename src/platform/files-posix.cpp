@@ -114,3 +114,8 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
 }
 
 bool IsDirectoryFailure(const IoFailure& failure) { return failure.SystemError == EISDIR; }
+
+bool HostIsDirectory(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

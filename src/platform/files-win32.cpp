@@ -100,3 +100,5 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
 bool IsDirectoryFailure(const IoFailure& failure) {
   return static_cast<DWORD>(failure.SystemError) == ERROR_ACCESS_DENIED && IsDirectory(failure.HostPath);
 }
+
+bool HostIsDirectory(const std::string& hostPath) { return IsDirectory(hostPath); }

@@ -3,6 +3,8 @@
 // close (host_files.h).
 #include "platform/files.h"
 
+#include "platform/dos_path.h"
+#include "platform/drive_hints.h"
 #include "platform/fatal.h"
 #include "platform/host_files.h"
 #include "platform/messages.h"
@@ -10,6 +12,17 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// Whether a stored directory leads to a directory on this host, through the
+// look-up that a run's paths take.
+bool StoredDirectoryExists(const std::string& stored) {
+  const ResolvedPath resolved = ResolveDosPath(stored, false);
+  return resolved.Code == 0 && HostIsDirectory(resolved.HostPath);
+}
+
+}  // namespace
 
 int Refused(IoFailure& failure, int code, IoOperation operation, std::string_view stored, const std::string& host,
             int systemError, std::string reason) {
@@ -19,6 +32,8 @@ int Refused(IoFailure& failure, int code, IoOperation operation, std::string_vie
   failure.HostPath = host;
   failure.SystemError = systemError;
   failure.Reason = std::move(reason);
+  if (stored.size() >= 2 && stored[1] == ':')
+    failure.Advice = DriveAdvice(stored, code, failure.Reason, DriveVariableValue(stored[0]), StoredDirectoryExists);
   return kNoDescriptor;
 }
 

@@ -44,5 +44,7 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error);
 int HostClose(int descriptor);
 /// The code that ends the run when a step of writing a new version fails.
 int CodeForReplacementFailure(const ReplacementFailure& failure);
+/// Whether the host path leads to a directory (links followed).
+bool HostIsDirectory(const std::string& hostPath);
 /// True when a failed open says that the path is a directory.
 bool IsDirectoryFailure(const IoFailure& failure);

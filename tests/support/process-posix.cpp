@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/fanotify.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -122,6 +123,33 @@ std::string ReasonText(int error) {
     }
   }
   return std::strerror(error);
+}
+
+ProcessRun WindowsCommand(const std::vector<std::string>& words) {
+  return ProcessRun(WindowsBuild() + "/wine-run", words);
+}
+
+std::string WindowsProgram(const std::string& name) { return WindowsBuild() + "/" + name + ".exe"; }
+
+ProcessResult RunCommandLines(const std::vector<std::string>& lines, const std::string& scratch) {
+  const std::string batch = scratch + "/typed.cmd";
+  std::string text = "@echo off\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
+  WriteWholeFile(batch, text);
+  return RunProcess(WindowsCommand({"cmd", "/c", ProgramSidePath(batch)}));
+}
+
+WineDriveC::WineDriveC() {
+  const ProcessResult drive = RunProcess(WindowsCommand({"winepath", "-u", "C:\\"}));
+  if (drive.Status != 0) return;
+  Path = drive.Out.substr(0, drive.Out.find_last_not_of("/\n") + 1);
+  Lock = open((Path + "/../.kavro-tests-drive-c").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  while (Lock >= 0 && flock(Lock, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+WineDriveC::~WineDriveC() {
+  if (Lock >= 0) close(Lock);
 }
 
 std::string ProgramSidePath(const std::string& path) {

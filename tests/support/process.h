@@ -109,6 +109,28 @@ bool RunsWindowsPrograms();
 /// Whether the kavro-view that the runs start makes PNG pictures (built with
 /// KAVRO_PNG; the Windows one has none).
 inline const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();
+/// Under Wine, in the Windows build's prefix: a run of the words as a
+/// Windows command line (the first word the program, as Wine finds it).
+ProcessRun WindowsCommand(const std::vector<std::string>& words);
+/// The Windows build's program (its .exe file).
+std::string WindowsProgram(const std::string& name);
+/// Runs the lines as a user types them at cmd's prompt, one after the other
+/// (through a batch file written into scratch), under Wine.
+ProcessResult RunCommandLines(const std::vector<std::string>& lines, const std::string& scratch);
+/// Under Wine: the host directory that is drive C: of the Windows build's
+/// prefix, held for one test at a time while this lives (a test that puts a
+/// board into C:\BBS, or needs none there, holds it).
+class WineDriveC {
+ public:
+  WineDriveC();
+  ~WineDriveC();
+  WineDriveC(const WineDriveC&) = delete;
+  WineDriveC& operator=(const WineDriveC&) = delete;
+  std::string Path;  // empty where Wine does not say
+
+ private:
+  int Lock = -1;
+};
 /// A path of this host as the programs run see it (Z:\... under Wine).
 std::string ProgramSidePath(const std::string& path);
 /// The system's words for an error as the programs run report it: the C

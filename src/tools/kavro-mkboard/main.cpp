@@ -4,6 +4,7 @@
 
 #include "platform/messages.h"
 #include "platform/product.h"
+#include "platform/prompt_lines.h"
 #include "tools/options.h"
 
 #include <cstdio>
@@ -19,10 +20,12 @@ namespace {
 constexpr const char kUsage[] =
     "Usage: kavro-mkboard [OPTION]... DIR\n"
     "Writes a sample Telegard board under DIR to try kavro, velsor and kavro-view\n"
-    "on: CONFIG.TG and EXCLUDE.KVR in DIR, and below it the data, file and text\n"
-    "directories that CONFIG.TG names on drive C:. DIR is created when missing; a\n"
-    "DIR that is not empty is refused unless --force is given. Then prints the two\n"
-    "lines to type next. Nothing is read, not even the environment.\n"
+    "on. DIR stands for drive C:; the board's main directory C:\\BBS is DIR/BBS,\n"
+    "with CONFIG.TG and EXCLUDE.KVR in it, and below it the data, file and text\n"
+    "directories that CONFIG.TG names. DIR is created when missing; a DIR that is\n"
+    "not empty is refused unless --force is given. Then prints the lines to type\n"
+    "next: into the main directory, and kavro with drive C: mapped to DIR.\n"
+    "Nothing is read, not even the environment.\n"
     "\n"
     "Options:\n"
     "  --areas N             file areas, 1 to 100000 (default 12)\n"
@@ -33,6 +36,7 @@ constexpr const char kUsage[] =
     "                        copied from a FAT drive (the stored paths stay as they are)\n"
     "  --one-directory 1     all areas' lists in the one file directory C:\\BBS\\FILES\\\n"
     "  --force               write into a DIR that is not empty, over the board's files\n"
+    "                        (never through a link)\n"
     "  -h, --help            show this text and end\n"
     "  --version             show the version and end\n"
     "Boards of more than 32768 areas or files per area go beyond the BBS's record\n"
@@ -41,7 +45,8 @@ constexpr const char kUsage[] =
     "Exit status:\n"
     "  0  the board was written\n"
     "  1  a file or directory could not be written\n"
-    "  2  a bad command line, or a DIR that is not empty without --force\n"
+    "  2  a bad command line, a DIR that is not empty without --force, or a link\n"
+    "     where the board goes (nothing is written)\n"
     "\n"
     "Full documentation: man kavro-mkboard\n";
 
@@ -117,48 +122,6 @@ std::string ParseCommandLine(int argc, char** argv, MakeRequest& request) {
   return {};
 }
 
-// The word as a shell reads it back: quoted when it holds anything but
-// plain path characters, and in $'...' with \xNN for every byte that could
-// act on the terminal the line is shown on.
-std::string ShellWord(const std::string& word) {
-  const bool plain = !word.empty() && word.find_first_not_of(
-                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789/._-+,:@%") == std::string::npos;
-  if (plain) return word;
-  if (ShownHostPath(word) != word) {
-    std::string quoted = "$'";
-    for (char c : word) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '\\' || c == '\'') {
-        quoted += '\\';
-        quoted += c;
-      } else if (byte < 0x20 || byte >= 0x7F) {
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-        quoted += escape;
-      } else {
-        quoted += c;
-      }
-    }
-    return quoted + "'";
-  }
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// kavro beside this program when it is there (a build directory, or an
-// installed pair), otherwise the bare name.
-std::string KavroCommand() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path beside = self.parent_path() / "kavro";
-    if (std::filesystem::is_regular_file(beside, error)) return beside.string();
-  }
-  return "kavro";
-}
-
 // True when directory is a directory with something in it.
 bool HoldsEntries(const std::string& directory) {
   std::error_code error;
@@ -195,12 +158,22 @@ int main(int argc, char** argv) {
   try {
     const std::string directory =
         std::filesystem::absolute(request.Directory).lexically_normal().string();
+    // A link where the board goes would have it written elsewhere (a
+    // planted CONFIG.TG -> /etc/..., BBS -> another user's directory).
+    if (const std::optional<std::string> link = LinkInTheWay(request.Options, directory)) {
+      std::fprintf(stderr,
+                   "kavro-mkboard: %s is a link; the board is never written through one, so nothing was "
+                   "written: remove it, or give another directory\n",
+                   ShownHostPath(*link).c_str());
+      return kStatusUsageError;
+    }
     WriteSampleBoard(request.Options, directory);
     std::string shown = directory;
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-    std::printf("cd %s\n", ShellWord(shown).c_str());
-    std::printf("KAVRO_DRIVE_%c=%s %s TOPDL\n", kSampleDrive, ShellWord(shown).c_str(),
-                ShellWord(KavroCommand()).c_str());
+    const std::string main = (std::filesystem::path(shown) / SampleMainDirectory(request.Options)).string();
+    for (const std::string& line : PromptLinesToRun(main, std::string("KAVRO_DRIVE_") + kSampleDrive, shown,
+                                                    ProgramBeside("kavro"), "TOPDL"))
+      std::printf("%s\n", line.c_str());
   } catch (const std::filesystem::filesystem_error& failure) {
     std::fprintf(stderr, "kavro-mkboard: cannot write the board in %s: cannot make %s: %s\n",
                  shownDirectory.c_str(), ShownHostPath(failure.path1().string()).c_str(),

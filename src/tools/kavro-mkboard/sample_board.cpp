@@ -3,15 +3,17 @@
 #include "bbsfiles/board_writer.h"
 #include "bbsfiles/exclusion.h"
 #include "bbsfiles/paths.h"
+#include "platform/confined_files.h"
+#include "platform/fatal.h"
 #include "sample_random.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <numeric>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -165,6 +167,13 @@ constexpr uint16_t kExcludedHitCounts[] = {65535, 60001, 58000};
 constexpr uint64_t kHitsPart = 32768;
 uint64_t AreaPart(uint32_t index) { return index < kHitsPart ? index : uint64_t{index} + 1; }
 
+// The board's directories on disk, below the directory that stands for
+// drive C:, as the stored paths name them; the main one is C:\BBS.
+constexpr char kMainName[] = "BBS";
+constexpr char kDataName[] = "DATA";
+constexpr char kTextName[] = "TEXT";
+constexpr char kFilesName[] = "FILES";
+
 // A list is written in stretches of about this many bytes.
 constexpr size_t kStretchBytes = 256 * 1024;
 
@@ -207,7 +216,8 @@ BoardArea AreaOf(const AreaTopic& topic, uint32_t round, bool lowerCasePath, boo
   // One area keeps the lower-case path of a board copied from DOS.
   const std::string stored = std::string("C:\\BBS\\FILES\\") + (oneDirectory ? "" : area.AreaFileName + "\\");
   area.AreaDirPath = lowerCasePath ? stored.substr(0, 2) + Lower(stored.substr(2)) : stored;
-  area.HostDirectory = oneDirectory ? "BBS/FILES" : "BBS/FILES/" + area.AreaFileName;
+  const std::string files = std::string(kMainName) + "/" + kFilesName;
+  area.HostDirectory = oneDirectory ? files : files + "/" + area.AreaFileName;
   return area;
 }
 
@@ -310,45 +320,57 @@ std::string OnDisk(const SampleBoardOptions& options, const std::string& name) {
   return options.LowerCaseNames ? Lower(name) : name;
 }
 
-/// A file written a piece at a time; a failed write throws, saying why.
+// Why a step of writing the board failed, in words.
+std::string FailureText(int error) {
+  return error == kLinkInTheWay ? "a link stands there, and the board is never written through one"
+                                : SystemErrorText(error);
+}
+
+/// A file of the board made new and written a piece at a time; a failed
+/// step throws, saying why.
 class BoardOutput {
  public:
-  explicit BoardOutput(const fs::path& path) : path_(path) {
-    errno = 0;
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    Check();
+  BoardOutput(const HeldDirectory& directory, const std::string& name) : path_(directory.PathOf(name)) {
+    Check(file_.Create(directory, name));
   }
   /// Writes the bytes and empties them.
   void Write(Bytes& bytes) {
-    errno = 0;
-    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Check(file_.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     bytes.clear();
-    Check();
   }
-  void Close() {
-    errno = 0;
-    out_.close();
-    Check();
-  }
+  void Close() { Check(file_.Close()); }
 
  private:
-  void Check() const {
-    if (!out_) ThrowWriteFailure(path_.string());
+  void Check(int error) const {
+    if (error != 0) throw std::runtime_error("cannot write " + path_ + ": " + FailureText(error));
   }
-  fs::path path_;
-  std::ofstream out_;
+  std::string path_;
+  ConfinedFile file_;
 };
+
+// A whole file of the board.
+void WriteBoardFile(const HeldDirectory& directory, const std::string& name, Bytes bytes) {
+  BoardOutput output(directory, name);
+  output.Write(bytes);
+  output.Close();
+}
+
+// The directory name in parent, made when missing, held.
+HeldDirectory BoardDirectory(const HeldDirectory& parent, const std::string& name) {
+  HeldDirectory held;
+  if (const int error = HoldSubdirectory(parent, name, held))
+    throw std::runtime_error("cannot make " + parent.PathOf(name) + ": " + FailureText(error));
+  return held;
+}
 
 void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 
 // One area's .FA and .FAD, as the board writer encodes them, made and
-// written a stretch of records at a time.
+// written a stretch of records at a time into the area's directory.
 void WriteAreaLists(const AreaPlan& plan, SampleRandom random, const std::map<uint64_t, uint16_t>& hits,
-                    const SampleBoardOptions& options, const fs::path& board) {
-  const fs::path directory = board / OnDisk(options, *plan.Area.HostDirectory);
-  fs::create_directories(directory);
-  BoardOutput list(directory / OnDisk(options, plan.Area.AreaFileName + kFileListExtension));
-  BoardOutput descriptions(directory / OnDisk(options, plan.Area.AreaFileName + kDescriptionFileExtension));
+                    const SampleBoardOptions& options, const HeldDirectory& directory) {
+  BoardOutput list(directory, OnDisk(options, plan.Area.AreaFileName + kFileListExtension));
+  BoardOutput descriptions(directory, OnDisk(options, plan.Area.AreaFileName + kDescriptionFileExtension));
   Bytes listBytes;
   Bytes descriptionBytes;
   size_t descriptionsWritten = 0;
@@ -372,23 +394,63 @@ void WriteAreaLists(const AreaPlan& plan, SampleRandom random, const std::map<ui
   descriptions.Close();
 }
 
+// Every name that the board writes below its directory, each directory
+// before the names in it and followed by them: relative paths, "/" between
+// their parts, as on disk.
+std::vector<std::string> BoardNames(const SampleBoardOptions& options, const std::vector<AreaPlan>& plans) {
+  std::vector<std::string> names;
+  const auto add = [&](const std::string& path) { names.push_back(OnDisk(options, path)); };
+  add(kMainName);
+  add(std::string(kMainName) + "/" + kConfigFileName);
+  add(std::string(kMainName) + "/" + kExclusionFileName);
+  add(std::string(kMainName) + "/" + kDataName);
+  add(std::string(kMainName) + "/" + kDataName + "/" + kAreaTableFileName);
+  add(std::string(kMainName) + "/" + kTextName);
+  add(std::string(kMainName) + "/" + kFilesName);
+  for (const AreaPlan& plan : plans) {
+    const std::string& directory = *plan.Area.HostDirectory;
+    if (!options.OneDirectory) add(directory);
+    add(directory + "/" + plan.Area.AreaFileName + kFileListExtension);
+    add(directory + "/" + plan.Area.AreaFileName + kDescriptionFileExtension);
+  }
+  return names;
+}
+
 }  // namespace
 
+std::string SampleMainDirectory(const SampleBoardOptions& options) { return OnDisk(options, kMainName); }
+
+std::optional<std::string> LinkInTheWay(const SampleBoardOptions& options, const std::string& directory) {
+  // A directory that is missing has nothing in it; the names below it,
+  // which follow it, are passed over.
+  std::string missing;
+  for (const std::string& name : BoardNames(options, PlanAreas(options))) {
+    if (!missing.empty() && name.starts_with(missing)) continue;
+    const std::string path = (fs::path(directory) / name).make_preferred().string();
+    int error = 0;
+    const NameKind kind = KindAtPath(path, error);
+    if (kind == NameKind::Link) return path;
+    missing = kind == NameKind::Missing && error == 0 ? name + "/" : std::string();
+  }
+  return std::nullopt;
+}
+
 SampleBoardSummary WriteSampleBoard(const SampleBoardOptions& options, const std::string& directory) {
-  const fs::path board = directory;
-  fs::create_directories(board);
+  fs::create_directories(directory);
+  HeldDirectory board;
+  if (const int error = HoldDirectory(directory, board))
+    throw std::runtime_error("cannot open " + directory + ": " + FailureText(error));
   const std::vector<AreaPlan> plans = PlanAreas(options);
   const std::map<uint64_t, uint16_t> hits = PlanHits(plans, options.Seed);
 
-  // CONFIG.TG, EXCLUDE.KVR, FAREAS.DAT and the text directory first; the
-  // areas' files follow one area at a time.
-  WriteFileBytes((board / OnDisk(options, kConfigFileName)).string(),
-                 EncodeConfigRecord(kSampleDataPath, kSampleTextPath));
-  WriteFileBytes((board / OnDisk(options, kExclusionFileName)).string(),
-                 BytesOf(std::string(kSampleExcludedArea) + "\r\n"));
-  const fs::path dataDirectory = board / OnDisk(options, "BBS/DATA");
-  fs::create_directories(dataDirectory);
-  BoardOutput table(dataDirectory / OnDisk(options, kAreaTableFileName));
+  // CONFIG.TG and EXCLUDE.KVR in the main directory, where a run starts,
+  // FAREAS.DAT and the text directory first; the areas' files follow one
+  // area at a time.
+  const HeldDirectory main = BoardDirectory(board, OnDisk(options, kMainName));
+  WriteBoardFile(main, OnDisk(options, kConfigFileName), EncodeConfigRecord(kSampleDataPath, kSampleTextPath));
+  WriteBoardFile(main, OnDisk(options, kExclusionFileName), BytesOf(std::string(kSampleExcludedArea) + "\r\n"));
+  const HeldDirectory data = BoardDirectory(main, OnDisk(options, kDataName));
+  BoardOutput table(data, OnDisk(options, kAreaTableFileName));
   Bytes bytes;
   for (const AreaPlan& plan : plans) {
     Append(bytes, EncodeFileAreaRecord(plan.Area.AreaName, plan.Area.AreaFileName, *plan.Area.AreaDirPath));
@@ -396,13 +458,20 @@ SampleBoardSummary WriteSampleBoard(const SampleBoardOptions& options, const std
   }
   table.Write(bytes);
   table.Close();
-  fs::create_directories(board / OnDisk(options, "BBS/TEXT"));
+  BoardDirectory(main, OnDisk(options, kTextName));
+  const HeldDirectory files = BoardDirectory(main, OnDisk(options, kFilesName));
 
   SampleBoardSummary summary;
   for (uint32_t index = 0; index < plans.size(); ++index) {
-    WriteAreaLists(plans[index], RandomFor(options.Seed, AreaPart(index)), hits, options, board);
+    const AreaPlan& plan = plans[index];
+    if (options.OneDirectory) {
+      WriteAreaLists(plan, RandomFor(options.Seed, AreaPart(index)), hits, options, files);
+    } else {
+      WriteAreaLists(plan, RandomFor(options.Seed, AreaPart(index)), hits, options,
+                     BoardDirectory(files, OnDisk(options, plan.Area.AreaFileName)));
+    }
     ++summary.Areas;
-    summary.Files += plans[index].FileCount;
+    summary.Files += plan.FileCount;
   }
   return summary;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 /// What the board is made of.
@@ -22,7 +23,8 @@ constexpr uint32_t kMaxSampleAreas = 100000;
 constexpr uint32_t kMaxSampleFilesPerArea = 1000000;
 
 /// The stored paths of the board, all on drive C:, which is the board's
-/// directory.
+/// directory; its main directory, where CONFIG.TG is and a run starts, is
+/// C:\BBS.
 inline constexpr const char kSampleDrive = 'C';
 inline constexpr const char kSampleDataPath[] = "C:\\BBS\\DATA\\";
 inline constexpr const char kSampleTextPath[] = "C:\\BBS\\TEXT\\";
@@ -35,9 +37,20 @@ struct SampleBoardSummary {
   uint64_t Files = 0;  // records in all .FA files, the excluded area's too
 };
 
-/// Writes the board into directory (created when missing): CONFIG.TG and
-/// EXCLUDE.KVR in it, the data, file and text directories below it. The
-/// lists are made and written an area at a time and a stretch of records at
-/// a time, so memory stays small whatever the board's size. Throws
+/// The first name that the board would be written through below directory
+/// that is a link (its host path), if there is one.
+std::optional<std::string> LinkInTheWay(const SampleBoardOptions& options, const std::string& directory);
+
+/// The main directory below the board's directory, as it is on disk.
+std::string SampleMainDirectory(const SampleBoardOptions& options);
+
+/// Writes the board into directory (created when missing): its main
+/// directory (C:\BBS) with CONFIG.TG and EXCLUDE.KVR in it, and below that
+/// the data, file and text directories. Every
+/// name below directory is made relative to its held parent and never
+/// through a link (a link planted meanwhile fails the write); each file is
+/// made new, so nothing linked to an older board's file changes. The lists
+/// are made and written an area at a time and a stretch of records at a
+/// time, so memory stays small whatever the board's size. Throws
 /// std::exception on failure.
 SampleBoardSummary WriteSampleBoard(const SampleBoardOptions& options, const std::string& directory);
