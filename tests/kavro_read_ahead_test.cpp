@@ -2,10 +2,9 @@
 // same screen, bulletin, warnings and status, also where a list is missing,
 // is a directory or shrinks while the run reads the board.
 #include "bbsfiles/board_writer.h"
-#include "driver/run.h"
 #include "platform/console.h"
 #include "platform/read_ahead.h"
-#include "platform/warnings.h"
+#include "support/in_process_run.h"
 #include "support/process.h"
 
 #include <unistd.h>
@@ -21,19 +20,7 @@ namespace {
 constexpr int kAreas = 150;
 constexpr int kDamagedArea = 80;  // far enough in for the read-ahead to have passed it
 
-std::string AreaFileName(int area) { return "AREA" + std::to_string(1000 + area).substr(1); }
-
-Board ManyAreas() {
-  std::vector<BoardArea> areas;
-  for (int area = 0; area < kAreas; ++area) {
-    std::vector<BoardFile> files;
-    for (int file = 0; file < 10; ++file)
-      files.push_back(File("F" + std::to_string(area) + "_" + std::to_string(file) + ".ZIP",
-                           static_cast<uint16_t>((area * 37 + file * 11) % 500), "file " + std::to_string(file)));
-    areas.push_back(Area("Area " + std::to_string(area), AreaFileName(area), files));
-  }
-  return BoardOf(areas);
-}
+std::string AreaFileName(int area) { return NumberedAreaFileName(area); }
 
 // The list that the observer cuts to two records once the scan shows its
 // area on row 5, that is after the list was opened and measured.
@@ -51,39 +38,19 @@ void CutListWhenItsAreaIsShown() {
 
 const ConsoleObserver kShrinker{[] {}, CutListWhenItsAreaIsShown};
 
-struct RunOutcome {
-  int Status = -1;
-  std::string Screen;  // the transcript without the elapsed time's row
-  std::vector<std::string> Warnings;
-  std::string Bulletin;  // empty when none was written
-};
-
-RunOutcome RunInProcess(void (*damage)(Board&, const std::string&), bool shrinks, ReadAheadMode mode) {
+InProcessRun RunInProcess(void (*damage)(Board&, const std::string&), bool shrinks, ReadAheadMode mode) {
   TemporaryDirectory directory;
-  Board board = ManyAreas();
+  Board board = NumberedAreas(kAreas, 10);
   damage(board, directory.Path);
   WriteBoard(board, directory.Path);
   ShrinkingList = shrinks ? directory.Path + "/AREAS/" + AreaFileName(kDamagedArea) + ".FA" : "";
   Shrunk = false;
-
-  const std::string before = std::filesystem::current_path();
-  std::filesystem::current_path(directory.Path);
   SetReadAheadMode(mode);
   SetConsoleObserver(&kShrinker);
-  const char* argv[] = {"kavro", "TOPDL", "/A"};
-  RunOutcome outcome;
-  outcome.Status = RunProgram(3, argv);
+  InProcessRun outcome = RunKavroInProcess(directory.Path);
   SetConsoleObserver(nullptr);
   SetReadAheadMode(ReadAheadMode::Auto);
   ShrinkingList.clear();
-  std::filesystem::current_path(before);
-
-  for (const std::string& line : SplitLines(ScreenTranscript(Screen())))
-    if (line.find(" seconds.") == std::string::npos) outcome.Screen += line + "\n";
-  outcome.Warnings = Warnings();
-  ClearWarnings();
-  const std::string bulletin = directory.Path + "/TEXT/TOPDL.ANS";
-  if (std::filesystem::exists(bulletin)) outcome.Bulletin = ReadWholeFile(bulletin);
   return outcome;
 }
 
@@ -107,7 +74,7 @@ TEST(ReadAheadRun, OnAndOffGiveTheSameRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    RunOutcome outcomes[2];
+    InProcessRun outcomes[2];
     const ReadAheadMode modes[2] = {ReadAheadMode::Off, ReadAheadMode::Always};
     for (int i = 0; i < 2; ++i) {
       outcomes[i] = RunInProcess(c.Damage, c.Shrinks, modes[i]);

@@ -38,6 +38,7 @@ void ClearRunState() {
   CollectFailures(false);
   ClearWarnings();
   ResetDosPathCache();
+  HoldMemoryForTheEnding();
 }
 
 void RunSequence() {
@@ -118,6 +119,9 @@ int RunProgram(int argc, const char* const* argv) {
   InitConsoleModel();
   AllowSignalsToEndTheRun(true);
   const int status = RunUntilEnd(RunSequence);
+  // After running out of memory, what the look-ups learnt goes too, so that
+  // the ending has room.
+  if (status == kInsufficientMemory && PendingFailure().Operation == IoOperation::Allocate) ResetDosPathCache();
   AllowSignalsToEndTheRun(false);
   CloseQuietly(AreaTable);
   FinishConsoleOutput();

@@ -162,6 +162,7 @@ std::string UsageText() {
           "  3    path not found, or a stored path refused (a NUL, a network path)\n"
           "  4    too many open files\n"
           "  5    access denied, or not a regular file\n"
+          "  8    out of memory\n"
           "  100  read error, or a file shorter than its records\n"
           "  101  write error: disk full, or the file too large\n";
   text += InterruptionText();

@@ -1,712 +1,238 @@
-// DOS paths on a POSIX file system.
-//
-// A board copied from a FAT drive often has its names in another case than
-// the stored paths spell them, so that every open misses the spelled name.
-// The look-up then learns, for the rest of the run, the entries of each
-// directory it had to list, the directories below them that it went into,
-// and where the last stored directory led: every directory is listed at
-// most once, and a path costs a binary search per part, or one for its
-// name alone when it is in the same stored directory as the path before.
+// DOS paths on a POSIX file system: the look-up over the kernel's
+// directories, and listings made ahead of it by the helper threads (a
+// board whose names are in another case on the host, where every area's
+// directory must be listed): the scan asks for the host directories that
+// it will go into, a helper lists each, and the look-up takes the names
+// instead of listing the directory itself. Only the main thread asks and
+// takes; the helpers touch nothing of what the look-up learnt.
 #include "platform/dos_path.h"
 
-#include "platform/drive_hints.h"
-#include "platform/fatal.h"
+#include "platform/dos_path_resolver.h"
 #include "platform/helper_threads.h"
-#include "platform/messages.h"
+#include "platform/host_directories.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
 #include <cerrno>
+#include <algorithm>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// Each byte's ASCII upper-case form.
-constexpr std::array<unsigned char, 256> kFolded = [] {
-  std::array<unsigned char, 256> folded{};
-  for (size_t i = 0; i < folded.size(); ++i)
-    folded[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
-  return folded;
-}();
-
-// Orders names by their ASCII upper-case form: names equal ignoring case
-// compare equal.
-int CompareFolded(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char x = kFolded[static_cast<unsigned char>(a[i])];
-    const unsigned char y = kFolded[static_cast<unsigned char>(b[i])];
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-struct TransparentHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-constexpr uint32_t kNone = UINT32_MAX;
-
-// An entry of a listed directory.
-struct DirectoryEntry {
-  uint64_t Key = 0;        // FoldedKey of its name
-  uint32_t Name = 0;       // offset of its name in PathCache::Names
-  uint32_t Directory = 0;  // its node once a look-up went into it, else 0
-  uint8_t Length = 0;      // of its name (a name has at most 255 bytes)
-};
-
-// The first 8 bytes of a name in upper case as one number, the first byte
-// highest: names whose keys differ compare as their keys do (CompareFolded),
-// so that most comparisons of a sort or a search take one step.
-uint64_t FoldedKey(std::string_view name) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? kFolded[static_cast<unsigned char>(name[i])] : 0);
-  return key;
-}
-
-// A host directory that a look-up went into.
-struct DirectoryNode {
-  uint32_t FirstEntry = 0;  // its entries, by folded name, then as spelled
-  uint32_t EntryCount = 0;
-  bool Listed = false;
-  int ListError = 0;        // errno of a listing that failed
-  uint8_t Probes = 0;       // names looked up in it without listing it
-  bool OtherCase = false;   // reached through a name spelled otherwise on the host
-  bool AskedAhead = false;  // its listing was asked for ahead
-};
-
-// A part of a resolved stored directory: where it ends in the stored path
-// and in the host path, and the node of the directory it names.
-struct ResolvedPart {
-  size_t StoredEnd = 0;
-  size_t HostEnd = 0;
-  uint32_t Node = 0;
-};
-
-// What the run has learnt about the host's directories: a tree of the
-// directories that look-ups went into, each with its entries once listed,
-// kept compact so that a board of many thousand directories stays small.
-struct PathCache {
-  std::array<std::optional<std::string>, 26> Drives;  // KAVRO_DRIVE_A to _Z as read
-  std::array<uint32_t, 26> DriveNodes{};                // their directories' nodes, once made
-  std::string Names;                    // every listed name, one after the other
-  std::vector<DirectoryEntry> Entries;  // the entries of every listed directory
-  std::vector<DirectoryNode> Nodes{1};  // node 0 stands for none
-  // Nodes by host path: the bases, and directories not reached through a
-  // listing of the one they are in.
-  std::unordered_map<std::string, uint32_t, TransparentHash, std::equal_to<>> Unlinked;
-  // The stored directory resolved last (up to its last separator), where
-  // it led and its node, and where each of its parts led: the next path is
-  // most often in the same one, or in one beside it.
-  std::string LastStored;
-  std::string LastHost;
-  uint32_t LastNode = 0;
-  std::vector<ResolvedPart> LastParts;
-  std::vector<ResolvedPart> NextParts;  // room for the parts being resolved
-  // A directory reached through a name in another case had to be listed:
-  // the board's names differ in case, and listing ahead pays.
-  bool ListsOtherCase = false;
-};
-
-PathCache Cache;
-
-std::string_view NameOf(const DirectoryEntry& entry) {
-  return std::string_view(Cache.Names.data() + entry.Name, entry.Length);
-}
-
-// The node of a directory known by its host path.
-uint32_t NodeAt(std::string_view host) {
-  if (const auto known = Cache.Unlinked.find(host); known != Cache.Unlinked.end()) return known->second;
-  Cache.Nodes.emplace_back();
-  const auto node = static_cast<uint32_t>(Cache.Nodes.size() - 1);
-  Cache.Unlinked.emplace(std::string(host), node);
-  return node;
-}
-
-// The node of the directory that a listed entry names.
-uint32_t NodeOfEntry(uint32_t entry) {
-  if (Cache.Entries[entry].Directory == 0) {
-    Cache.Nodes.emplace_back();
-    Cache.Entries[entry].Directory = static_cast<uint32_t>(Cache.Nodes.size() - 1);
-  }
-  return Cache.Entries[entry].Directory;
-}
-
-// The names in a host directory, each ended by a zero byte, without "."
-// and ".." and those longer than a name can be; 0, else the errno of the
-// failure. Any thread may call it.
-int ReadDirectoryNames(const std::string& host, std::string& names) {
-  names.clear();
-  const int dir = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (dir < 0) return errno;
-  // The entries straight from the kernel, a buffer's worth at a time.
-  alignas(dirent64) char buffer[32 * 1024];
-  for (;;) {
-    const ssize_t n = getdents64(dir, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      close(dir);
-      return error;
-    }
-    if (n == 0) break;
-    for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      if (name == "." || name == ".." || name.size() > UINT8_MAX) continue;
-      names += name;
-      names += '\0';
-    }
-  }
-  close(dir);
-  return 0;
-}
-
-// Listings made ahead by helper threads, for look-ups soon (a board whose
-// names are in another case on the host, where every area's directory must
-// be listed): the reader asks for the host directories that it will go
-// into, a helper lists each, and the look-up takes the names instead of
-// listing the directory itself. Only the main thread asks and takes; the
-// helpers touch nothing of the cache.
-constexpr int kListingHelpers = 2;
 // Listings asked for and not yet taken, at most.
 constexpr size_t kMaxListingsAhead = 256;
+
+// The directories whose names were read in this run, as 32-bit hashes of
+// their identities in one vector (open addressing): no allocation per
+// directory, 8 bytes for each at most. A helper that finds a directory's
+// hash here leaves it to the look-up, which lists it itself where the hash
+// was another's.
+class ReadDirectories {
+ public:
+  /// Adds the directory; false where its hash is there already.
+  bool Insert(const DirectoryIdentity& identity) {
+    const uint32_t hash = HashOf(identity);
+    if (Contains(hash)) return false;
+    if (2 * (Used + 1) > Slots.size()) Grow();
+    size_t at = hash & (Slots.size() - 1);
+    while (Slots[at] != kEmpty) at = (at + 1) & (Slots.size() - 1);
+    Slots[at] = hash;
+    ++Used;
+    return true;
+  }
+  void Erase(const DirectoryIdentity& identity) {
+    const uint32_t hash = HashOf(identity);
+    if (Slots.empty()) return;
+    for (size_t at = hash & (Slots.size() - 1); Slots[at] != kEmpty; at = (at + 1) & (Slots.size() - 1)) {
+      if (Slots[at] == hash) {
+        Slots[at] = kErased;
+        return;
+      }
+    }
+  }
+  void Clear() {
+    Slots.clear();
+    Used = 0;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = 0;
+  static constexpr uint32_t kErased = UINT32_MAX;
+  static uint32_t HashOf(const DirectoryIdentity& identity) {
+    const uint64_t full = DirectoryIdentityHash{}(identity);
+    const auto hash = static_cast<uint32_t>(full ^ full >> 32);
+    return hash == kEmpty || hash == kErased ? 1 : hash;
+  }
+  bool Contains(uint32_t hash) const {
+    if (Slots.empty()) return false;
+    for (size_t at = hash & (Slots.size() - 1); Slots[at] != kEmpty; at = (at + 1) & (Slots.size() - 1))
+      if (Slots[at] == hash) return true;
+    return false;
+  }
+  void Grow() {
+    std::vector<uint32_t> old(std::max<size_t>(64, 2 * Slots.size()), kEmpty);
+    old.swap(Slots);
+    Used = 0;
+    for (const uint32_t hash : old) {
+      if (hash == kEmpty || hash == kErased) continue;
+      size_t at = hash & (Slots.size() - 1);
+      while (Slots[at] != kEmpty) at = (at + 1) & (Slots.size() - 1);
+      Slots[at] = hash;
+      ++Used;
+    }
+  }
+  std::vector<uint32_t> Slots;  // a power of two of them, half used at most
+  size_t Used = 0;
+};
 
 struct ListingAhead {
   bool Made = false;
   bool Dropped = false;  // the look-up came first: no one takes it
-  int Error = 0;
-  std::string Names;
+  DirectoryListing Listing;
 };
 
 // Never destroyed, so that no helper can meet a destroyed object.
-struct ListingHelpers {
+struct ListingsAhead {
   std::mutex Lock;
-  std::condition_variable Work;
-  std::deque<std::string> Asked;                           // under Lock
   std::unordered_map<std::string, ListingAhead> Listings;  // under Lock, by host path
-  bool Stopping = false;                                   // under Lock
-  std::vector<std::thread> Threads;                        // the main thread's only
+  // Under Lock: the directories whose names were read in this run, by
+  // anyone, so that a helper reads no directory twice.
+  ReadDirectories Read;
 };
 
-ListingHelpers& Helpers() {
-  static ListingHelpers* const helpers = new ListingHelpers;
-  return *helpers;
+ListingsAhead& Ahead() {
+  static ListingsAhead* const ahead = new ListingsAhead;
+  return *ahead;
 }
 
-void ListAhead() {
-  ListingHelpers& helpers = Helpers();
-  std::unique_lock<std::mutex> hold(helpers.Lock);
-  std::string host;
-  while (WaitForJob(hold, helpers.Work, helpers.Stopping, helpers.Asked, host)) {
-    const auto asked = helpers.Listings.find(host);
-    if (asked == helpers.Listings.end()) continue;
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// A helper's job: lists the directory unless the look-up came first. Where
+// no descriptor is left, the helpers give way to the look-up.
+HelperJobEnd ListAhead(const std::string& host) {
+  ListingsAhead& ahead = Ahead();
+  {
+    std::lock_guard<std::mutex> hold(ahead.Lock);
+    const auto asked = ahead.Listings.find(host);
+    if (asked == ahead.Listings.end()) return HelperJobEnd::Done;
     if (asked->second.Dropped) {
-      helpers.Listings.erase(asked);
-      continue;
-    }
-    hold.unlock();
-    std::string names;
-    const int error = ReadDirectoryNames(host, names);
-    hold.lock();
-    const auto listed = helpers.Listings.find(host);
-    if (listed == helpers.Listings.end()) continue;
-    if (listed->second.Dropped) {
-      helpers.Listings.erase(listed);
-    } else {
-      listed->second = {true, false, error, std::move(names)};
+      ahead.Listings.erase(asked);
+      return HelperJobEnd::Done;
     }
   }
+  DirectoryListing listing = KernelDirectories().List(host, [&](const DirectoryIdentity& identity) {
+    std::lock_guard<std::mutex> hold(ahead.Lock);
+    return !ahead.Read.Insert(identity);
+  });
+  const bool outOfDescriptors = OutOfDescriptors(listing.Error);
+  std::lock_guard<std::mutex> hold(ahead.Lock);
+  const auto listed = ahead.Listings.find(host);
+  if (listed == ahead.Listings.end()) return HelperJobEnd::Done;
+  if (outOfDescriptors || listed->second.Dropped) {
+    // Not made: the look-up lists the directory itself.
+    ahead.Listings.erase(listed);
+    if (!listing.ListedBefore && listing.Error == 0) ahead.Read.Erase(listing.Identity);
+  } else {
+    listed->second.Made = true;
+    listed->second.Listing = std::move(listing);
+  }
+  return outOfDescriptors ? HelperJobEnd::OutOfDescriptors : HelperJobEnd::Done;
 }
 
 // Asks for listings of the host directories; false where there is no
 // helper to make them.
 bool AskForListings(std::vector<std::string>& hosts) {
-  ListingHelpers& helpers = Helpers();
-  if (helpers.Threads.empty()) StartHelperThreads(helpers.Threads, kListingHelpers, ListAhead);
-  if (helpers.Threads.empty()) return false;
+  ListingsAhead& ahead = Ahead();
+  std::vector<std::string> asked;
   {
-    std::lock_guard<std::mutex> hold(helpers.Lock);
+    std::lock_guard<std::mutex> hold(ahead.Lock);
     for (std::string& host : hosts) {
-      if (helpers.Listings.size() >= kMaxListingsAhead) break;
-      if (!helpers.Listings.try_emplace(host).second) continue;
-      helpers.Asked.push_back(std::move(host));
+      if (ahead.Listings.size() >= kMaxListingsAhead) break;
+      if (ahead.Listings.try_emplace(host).second) asked.push_back(std::move(host));
     }
   }
-  helpers.Work.notify_all();
-  return true;
+  size_t dropped = 0;
+  return Helpers().Offer(HelperJobKind::ListDirectory, ListAhead, asked, kMaxListingsAhead, dropped);
 }
 
-// The listing made ahead for the host directory, taken: true with its
-// names or its errno; false where none was made (one still under way is
-// left to its helper).
-bool TakeListing(const std::string& host, std::string& names, int& error) {
-  ListingHelpers& helpers = Helpers();
-  if (helpers.Threads.empty()) return false;
-  std::lock_guard<std::mutex> hold(helpers.Lock);
-  const auto listed = helpers.Listings.find(host);
-  if (listed == helpers.Listings.end()) return false;
+// The listing made ahead for the host directory, taken: true with it;
+// false where none was made (one still under way is left to its helper).
+bool TakeListing(const std::string& host, DirectoryListing& listing) {
+  if (!Helpers().Running()) return false;
+  ListingsAhead& ahead = Ahead();
+  std::lock_guard<std::mutex> hold(ahead.Lock);
+  const auto listed = ahead.Listings.find(host);
+  if (listed == ahead.Listings.end()) return false;
   if (!listed->second.Made) {
     listed->second.Dropped = true;
     return false;
   }
-  names = std::move(listed->second.Names);
-  error = listed->second.Error;
-  helpers.Listings.erase(listed);
+  listing = std::move(listed->second.Listing);
+  ahead.Listings.erase(listed);
   return true;
 }
 
-// Lists the node's directory once, or takes the listing made ahead; false,
-// with its errno kept, if it cannot be read.
-bool ListDirectory(uint32_t node, const std::string& host) {
-  if (Cache.Nodes[node].Listed) return true;
-  if (Cache.Nodes[node].ListError != 0) return false;
-  if (Cache.Nodes[node].OtherCase) Cache.ListsOtherCase = true;
-  std::string names;
-  int error = 0;
-  if (!TakeListing(host, names, error)) error = ReadDirectoryNames(host, names);
-  if (error != 0) {
-    Cache.Nodes[node].ListError = error;
-    return false;
-  }
-  const size_t first = Cache.Entries.size();
-  for (size_t at = 0; at < names.size();) {
-    const size_t end = names.find('\0', at);
-    const std::string_view name(names.data() + at, end - at);
-    Cache.Entries.push_back({FoldedKey(name), static_cast<uint32_t>(Cache.Names.size()), 0, static_cast<uint8_t>(name.size())});
-    Cache.Names += name;
-    at = end + 1;
-  }
-  std::sort(Cache.Entries.begin() + static_cast<std::ptrdiff_t>(first), Cache.Entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) {
-              if (a.Key != b.Key) return a.Key < b.Key;
-              const std::string_view x = NameOf(a), y = NameOf(b);
-              const int folded = CompareFolded(x, y);
-              return folded != 0 ? folded < 0 : x < y;
-            });
-  DirectoryNode& listed = Cache.Nodes[node];
-  listed.FirstEntry = static_cast<uint32_t>(first);
-  listed.EntryCount = static_cast<uint32_t>(Cache.Entries.size() - first);
-  listed.Listed = true;
-  return true;
-}
-
-// The entry spelled as wanted, else of the entries equal to it ignoring
-// case the one that sorts first, so that the choice is repeatable; kNone
-// when there is none.
-uint32_t FindEntry(const DirectoryNode& node, std::string_view wanted) {
-  const auto begin = Cache.Entries.begin() + node.FirstEntry;
-  const auto end = begin + node.EntryCount;
-  const uint64_t key = FoldedKey(wanted);
-  auto entry = std::lower_bound(begin, end, wanted, [key](const DirectoryEntry& e, std::string_view name) {
-    return e.Key != key ? e.Key < key : CompareFolded(NameOf(e), name) < 0;
-  });
-  uint32_t first = kNone;
-  for (; entry != end && entry->Key == key && CompareFolded(NameOf(*entry), wanted) == 0; ++entry) {
-    const auto index = static_cast<uint32_t>(entry - Cache.Entries.begin());
-    if (NameOf(*entry) == wanted) return index;
-    if (first == kNone) first = index;
-  }
-  return first;
-}
-
-// The directory that drive letter (upper case) is mapped to; empty if none.
-const std::string& DriveDirectory(char letter) {
-  std::optional<std::string>& drive = Cache.Drives[static_cast<size_t>(letter - 'A')];
-  if (!drive) {
-    char variable[] = "KAVRO_DRIVE_X";
-    variable[sizeof variable - 2] = letter;
-    const char* directory = std::getenv(variable);
-    drive = directory == nullptr ? "" : directory;
-  }
-  return *drive;
-}
-
-// The host directory that a stored path is relative to, and the rest.
-struct PathStart {
-  std::string_view Base;  // ".", "/" or a drive's directory
-  std::string_view Rest;  // without the separators that lead it
-  char Drive = 0;         // the drive letter (upper case), 0 if none
-};
-
-// False for a drive that is not mapped. A drive's directory is the base of
-// everything after "X:", so "C:\X" and "C:X" both lead into it, relative to
-// the current directory when the mapped directory is relative.
-bool SplitBase(std::string_view path, PathStart& start) {
-  start.Base = ".";
-  start.Rest = path;
-  if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
-    start.Drive = UpperAscii(path[0]);
-    const std::string& directory = DriveDirectory(start.Drive);
-    if (directory.empty()) return false;
-    start.Base = directory;
-    start.Rest = path.substr(2);
-  } else if (!path.empty() && IsSeparator(path[0])) {
-    start.Base = "/";
-  }
-  while (!start.Rest.empty() && IsSeparator(start.Rest.front())) start.Rest.remove_prefix(1);
-  return true;
-}
-
-std::string Join(std::string_view directory, std::string_view name) {
-  if (directory == ".") return std::string(name);
-  std::string joined;
-  joined.reserve(directory.size() + 1 + name.size());
-  joined = directory;
-  if (joined.back() != '/') joined += '/';
-  joined += name;
-  return joined;
-}
-
-// 0 when the name exists, else why not (errno).
-int LookUpError(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0 ? 0 : errno;
-}
-
-ResolvedPath PathResult(std::string hostPath, int code, std::string reason = {}) {
-  ResolvedPath result;
-  result.HostPath = std::move(hostPath);
-  result.Code = code;
-  result.Reason = std::move(reason);
-  return result;
-}
-
-ResolvedPath Found(std::string hostPath) { return PathResult(std::move(hostPath), 0); }
-
-ResolvedPath UnmappedDrive(std::string_view path) { return PathResult({}, kPathNotFound, UnmappedDriveReason(path[0])); }
-
-// A directory that could not be listed: the drive variable when it is the
-// drive's own directory, with the reason in words.
-ResolvedPath ListingFailure(std::string candidate, const std::string& directory, const PathStart& start, int error) {
-  const bool drive = start.Drive != 0 && directory == start.Base;
-  std::string reason = drive ? std::string("KAVRO_DRIVE_") + start.Drive + "=" + ShownHostPath(start.Base)
-                             : ShownHostPath(directory);
-  if (error == ENOENT)
-    reason += ": no such directory";
-  else if (error == ENOTDIR)
-    reason += ": not a directory";
-  else
-    reason += ": cannot list it: " + SystemErrorText(error);
-  const int code = error == ENOENT ? kPathNotFound : CodeForOpenError(error);
-  return PathResult(std::move(candidate), code, std::move(reason));
-}
-
-// One part of a path looked up in a host directory.
-struct PartLookup {
-  std::string HostPath;   // the part as found, or as spelled when missing
-  uint32_t Entry = kNone; // the listed entry that it was found as
-  bool Missing = false;
-  std::optional<ResolvedPath> Failed;  // the look-up itself failed
-};
-
-// Of the names that differ from `name` only in case, the one in capitals
-// comes first in byte order. So when the name as spelled is not there but
-// its capital form is, that is the entry a listing would choose.
-constexpr uint8_t kProbesBeforeListing = 8;
-
-bool FoundWithoutListing(const std::string& directory, uint32_t node, std::string_view name, PartLookup& part) {
-  DirectoryNode& known = Cache.Nodes[node];
-  // A directory that many names are looked up in is listed once instead,
-  // and so is one below a name whose case differed: the names in it most
-  // likely differ as well.
-  if (known.Listed || known.ListError != 0 || known.OtherCase || known.Probes >= kProbesBeforeListing) return false;
-  ++known.Probes;
-  if (LookUpError(part.HostPath) == 0) return true;
-  std::string capitals(name);
-  for (char& c : capitals) c = UpperAscii(c);
-  if (capitals == name) return false;
-  std::string capitalPath = Join(directory, capitals);
-  if (LookUpError(capitalPath) != 0) return false;
-  part.HostPath = std::move(capitalPath);
-  return true;
-}
-
-PartLookup LookUpPart(const std::string& directory, uint32_t node, std::string_view name, const PathStart& start) {
-  PartLookup part;
-  part.HostPath = Join(directory, name);
-  // A name or path longer than the host takes is one that DOS could not
-  // take either.
-  const auto tooLong = [&] { part.Failed = PathResult(part.HostPath, kPathNotFound, SystemErrorText(ENAMETOOLONG)); };
-  if (part.HostPath.size() >= PATH_MAX) {
-    tooLong();
-    return part;
-  }
-  if (name == "." || name == "..") return part;  // in every directory
-  if (FoundWithoutListing(directory, node, name, part)) return part;
-  if (!ListDirectory(node, directory)) {
-    // A directory that cannot be listed may still be searched: a name
-    // spelled as it is on the host is found in it.
-    const int error = LookUpError(part.HostPath);
-    if (error == ENAMETOOLONG)
-      tooLong();
-    else if (error != 0)
-      part.Failed = ListingFailure(part.HostPath, directory, start, Cache.Nodes[node].ListError);
-    return part;
-  }
-  part.Entry = FindEntry(Cache.Nodes[node], name);
-  if (part.Entry != kNone) {
-    // Names equal but for case are as long: the found one takes its place.
-    const std::string_view found = NameOf(Cache.Entries[part.Entry]);
-    std::copy(found.begin(), found.end(), part.HostPath.end() - static_cast<std::ptrdiff_t>(name.size()));
-    return part;
-  }
-  // Missing from the listing: it may be a name the host cannot take, or
-  // one made since the listing.
-  const int error = LookUpError(part.HostPath);
-  if (error == ENAMETOOLONG) tooLong();
-  part.Missing = error != 0;
-  return part;
-}
-
-// Calls visit(part) for each non-empty part between the separators, until
-// it returns false.
-template <typename Visit>
-void ForEachPart(std::string_view parts, Visit visit) {
-  size_t begin = 0;
-  for (size_t i = 0; i <= parts.size(); ++i) {
-    if (i < parts.size() && !IsSeparator(parts[i])) continue;
-    if (i > begin && !visit(parts.substr(begin, i - begin))) return;
-    begin = i + 1;
-  }
-}
-
-// The node of the directory that a path starts from; with `make` false, 0
-// where none was made yet.
-uint32_t BaseNode(const PathStart& start, bool make) {
-  uint32_t* const drive = start.Drive != 0 ? &Cache.DriveNodes[static_cast<size_t>(start.Drive - 'A')] : nullptr;
-  if (drive != nullptr && *drive != 0) return *drive;
-  uint32_t node = 0;
-  if (make) {
-    node = NodeAt(start.Base);
-  } else if (const auto known = Cache.Unlinked.find(start.Base); known != Cache.Unlinked.end()) {
-    node = known->second;
-  }
-  if (drive != nullptr) *drive = node;
-  return node;
-}
-
-// True when what the run has learnt shows that the path as spelled leads
-// nowhere: a directory on the way was listed and has no entry spelled so.
-bool KnownMissingAsSpelled(const PathStart& start) {
-  if (Cache.Entries.empty()) return false;
-  uint32_t node = BaseNode(start, false);
-  if (node == 0) return false;
-  bool missing = false;
-  ForEachPart(start.Rest, [&](std::string_view part) {
-    if (node == 0 || !Cache.Nodes[node].Listed || part == "." || part == "..") return false;
-    const uint32_t entry = FindEntry(Cache.Nodes[node], part);
-    missing = entry == kNone || NameOf(Cache.Entries[entry]) != part;
-    node = missing ? 0 : Cache.Entries[entry].Directory;
-    return !missing;
-  });
-  return missing;
-}
-
-// The host directory that the stored directory leads to, and its node:
-// every part of it must be found.
-std::optional<ResolvedPath> ResolveDirectory(std::string_view stored, const PathStart& start, std::string_view parts,
-                                             std::string& host, uint32_t& node) {
-  if (Cache.LastNode != 0 && stored == Cache.LastStored) {
-    host = Cache.LastHost;
-    node = Cache.LastNode;
-    return std::nullopt;
-  }
-  // The leading parts spelled as in the directory resolved last lead where
-  // they led then (the drive, a part of the same bytes, a separator).
-  size_t reused = 0;
-  if (Cache.LastNode != 0) {
-    const size_t common = static_cast<size_t>(
-        std::mismatch(stored.begin(), stored.end(), Cache.LastStored.begin(), Cache.LastStored.end()).first -
-        stored.begin());
-    reused = Cache.LastParts.size();
-    while (reused > 0 && Cache.LastParts[reused - 1].StoredEnd >= common) --reused;
-  }
-  std::vector<ResolvedPart>& resolved = Cache.NextParts;
-  resolved.assign(Cache.LastParts.begin(), Cache.LastParts.begin() + static_cast<std::ptrdiff_t>(reused));
-  if (reused > 0) {
-    host.assign(Cache.LastHost, 0, resolved.back().HostEnd);
-    node = resolved.back().Node;
-  } else {
-    host = start.Base;
-    node = BaseNode(start, true);
-  }
-  const size_t partsAt = static_cast<size_t>(parts.data() - stored.data());
-  const size_t skip = reused > 0 ? resolved.back().StoredEnd - partsAt : 0;
-  std::optional<ResolvedPath> failed;
-  ForEachPart(parts.substr(skip), [&](std::string_view name) {
-    PartLookup part = LookUpPart(host, node, name, start);
-    if (part.Failed) {
-      failed = std::move(part.Failed);
-    } else if (part.Missing) {
-      failed = PathResult(std::move(part.HostPath), kPathNotFound, "no such directory");
-    } else {
-      node = part.Entry != kNone ? NodeOfEntry(part.Entry) : NodeAt(part.HostPath);
-      if (part.Entry != kNone && NameOf(Cache.Entries[part.Entry]) != name) Cache.Nodes[node].OtherCase = true;
-      host = std::move(part.HostPath);
-      resolved.push_back({static_cast<size_t>(name.data() + name.size() - stored.data()), host.size(), node});
+// The directories as the look-up reads them: a listing made ahead where
+// there is one, else the kernel's own; where helpers hold the last
+// descriptors, they give way and the listing is tried once more.
+class ListedAheadOrHere final : public HostDirectories {
+ public:
+  DirectoryListing List(const std::string& hostPath, const ListedBefore& listedBefore) override {
+    DirectoryListing listing;
+    // A helper that found the directory read before by another path than
+    // the look-up's own has no names for it: then it is listed here.
+    if (TakeListing(hostPath, listing) && (!listing.ListedBefore || listedBefore(listing.Identity))) return listing;
+    listing = Kernel.List(hostPath, listedBefore);
+    if (OutOfDescriptors(listing.Error) && Helpers().GiveWayForDescriptors()) listing = Kernel.List(hostPath, listedBefore);
+    if (listing.Error == 0 && !listing.ListedBefore) {
+      ListingsAhead& ahead = Ahead();
+      std::lock_guard<std::mutex> hold(ahead.Lock);
+      ahead.Read.Insert(listing.Identity);
     }
-    return !failed;
-  });
-  if (failed) return failed;
-  Cache.LastStored = stored;
-  Cache.LastHost = host;
-  Cache.LastNode = node;
-  Cache.LastParts.swap(resolved);
-  return std::nullopt;
-}
+    return listing;
+  }
+  int Exists(const std::string& hostPath) override { return Kernel.Exists(hostPath); }
+
+ private:
+  KernelDirectories Kernel;
+};
+
+ListedAheadOrHere Directories;
+DosPathResolver Resolver(Directories, PATH_MAX);
 
 }  // namespace
 
-std::string DriveVariableValue(char letter) {
-  return IsDriveLetter(letter) ? DriveDirectory(UpperAscii(letter)) : std::string();
-}
+ResolvedPath SpelledDosPath(std::string_view path) { return Resolver.Spelled(path); }
 
-ResolvedPath SpelledDosPath(std::string_view path) {
-  PathStart start;
-  if (!SplitBase(path, start)) return UnmappedDrive(path);
-  // Where the spelled path is known to lead nowhere, trying it would only
-  // cost a failing open: the look-up that the failure leads to is made now.
-  if (KnownMissingAsSpelled(start)) {
-    ResolvedPath resolved = ResolveDosPath(path, false);
-    if (resolved.Code == 0) return resolved;
-  }
-  ResolvedPath result;
-  std::string& host = result.HostPath;
-  if (start.Base != ".") {
-    host.reserve(start.Base.size() + 1 + start.Rest.size());
-    host = start.Base;
-    if (!start.Rest.empty() && host.back() != '/') host += '/';
-  } else {
-    host.reserve(start.Rest.size());
-  }
-  const size_t rest = host.size();
-  host += start.Rest;
-  std::replace(host.begin() + static_cast<std::ptrdiff_t>(rest), host.end(), '\\', '/');
-  if (host.empty()) host = ".";
-  return result;
-}
+ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) { return Resolver.Resolve(path, forCreate); }
 
-ResolvedPath ResolveDosPath(std::string_view path, bool forCreate) {
-  PathStart start;
-  if (!SplitBase(path, start)) return UnmappedDrive(path);
-  size_t nameStart = start.Rest.size();
-  while (nameStart > 0 && !IsSeparator(start.Rest[nameStart - 1])) --nameStart;
-  const std::string_view name = start.Rest.substr(nameStart);
+std::string DriveVariableValue(char letter) { return Resolver.DriveVariable(letter); }
 
-  std::string directory;
-  uint32_t node = 0;
-  if (auto failed = ResolveDirectory(path.substr(0, path.size() - name.size()), start,
-                                     start.Rest.substr(0, nameStart), directory, node))
-    return std::move(*failed);
-  // A path that ends with a separator names the directory itself.
-  if (name.empty()) {
-    if (!path.empty() && IsSeparator(path.back()) && directory.back() != '/') directory += '/';
-    return Found(std::move(directory));
-  }
-  PartLookup part = LookUpPart(directory, node, name, start);
-  if (part.Failed) return std::move(*part.Failed);
-  if (part.Missing) {
-    if (!forCreate) return PathResult(std::move(part.HostPath), kFileNotFound);
-    // The caller makes the name: a later look-up lists the directory anew,
-    // itself (a listing asked for ahead was taken or dropped by this
-    // look-up's own listing, and none is asked for again).
-    Cache.Nodes[node].Listed = false;
-    Cache.Nodes[node].AskedAhead = true;
-  }
-  return Found(std::move(part.HostPath));
-}
-
-bool DosLookUpsListOtherCase() { return Cache.ListsOtherCase; }
+bool DosLookUpsListOtherCase() { return Resolver.ListsOtherCase(); }
 
 void ListAheadForDosPaths(const std::vector<std::string>& storedPaths) {
-  std::vector<std::string> wanted;
-  // Down the listed directories to the first that is not listed: found in
-  // a listing, its host path is known. The paths most often share all but
-  // their last directory, which is walked once.
-  struct Walk {
-    uint32_t Node = 0;
-    std::string Host;
-    bool Found = false;  // every part so far found in a listing
-  };
-  const auto walk = [](Walk& at, std::string_view parts) {
-    ForEachPart(parts, [&](std::string_view part) {
-      const DirectoryNode& known = Cache.Nodes[at.Node];
-      if (!known.Listed) return false;
-      const uint32_t entry = part == "." || part == ".." ? kNone : FindEntry(known, part);
-      if (entry == kNone) return at.Found = false;
-      at.Host = Join(at.Host, NameOf(Cache.Entries[entry]));
-      at.Node = NodeOfEntry(entry);
-      return true;
-    });
-  };
-  std::string_view lastParent;
-  Walk parent;
-  for (const std::string& path : storedPaths) {
-    PathStart start;
-    if (!SplitBase(path, start)) continue;
-    const uint32_t baseNode = BaseNode(start, false);
-    if (baseNode == 0) continue;
-    const std::string_view directories = start.Rest.substr(0, start.Rest.find_last_of("\\/") + 1);
-    const size_t lastStart = directories.empty() ? 0 : directories.find_last_of("\\/", directories.size() - 2) + 1;
-    const std::string_view parentKey(path.data(), static_cast<size_t>(directories.data() - path.data()) + lastStart);
-    if (parentKey != lastParent) {
-      parent = {baseNode, std::string(start.Base), true};
-      walk(parent, directories.substr(0, lastStart));
-      lastParent = parentKey;
-    }
-    Walk at = parent;
-    if (at.Found) walk(at, directories.substr(lastStart));
-    DirectoryNode& known = Cache.Nodes[at.Node];
-    if (!at.Found || at.Node == baseNode || known.Listed || known.ListError != 0 || known.AskedAhead) continue;
-    known.AskedAhead = true;
-    wanted.push_back(std::move(at.Host));
-  }
-  // Nothing to ask for (the lists share directories listed already), or no
-  // helper to ask: no more asking until a directory is listed again.
-  if (wanted.empty() || !AskForListings(wanted)) Cache.ListsOtherCase = false;
+  std::vector<std::string> wanted = Resolver.DirectoriesAhead(storedPaths);
+  // No helper to ask: no more asking until a directory is listed again.
+  if (!wanted.empty() && !AskForListings(wanted)) Resolver.StopListingAhead();
 }
 
 void StopListingAhead() {
-  ListingHelpers& helpers = Helpers();
-  {
-    std::lock_guard<std::mutex> hold(helpers.Lock);
-    helpers.Stopping = true;
-  }
-  helpers.Work.notify_all();
-  for (std::thread& thread : helpers.Threads) thread.join();
-  std::lock_guard<std::mutex> hold(helpers.Lock);
-  helpers.Threads.clear();
-  helpers.Asked.clear();
-  helpers.Listings.clear();
-  helpers.Stopping = false;
+  Helpers().Stop(HelperJobKind::ListDirectory);
+  ListingsAhead& ahead = Ahead();
+  std::lock_guard<std::mutex> hold(ahead.Lock);
+  ahead.Listings.clear();
 }
 
 void ResetDosPathCache() {
   StopListingAhead();
-  Cache = PathCache{};
+  {
+    ListingsAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> hold(ahead.Lock);
+    ahead.Read.Clear();
+  }
+  Resolver.Reset();
 }

@@ -94,3 +94,5 @@ void StopListingAhead() {}
 // Windows learns nothing to keep: the file system itself matches names
 // ignoring case, and the drive variables are read at each path.
 void ResetDosPathCache() {}
+
+void SetDirectoryListingHook(void (*)(uint64_t, uint64_t)) {}

@@ -4,6 +4,7 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/helper_threads.h"
 #include "support/fresh_directory.h"
 #include "support/process.h"
 
@@ -11,12 +12,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -156,12 +155,35 @@ TEST_F(DosPathTest, ListingsMadeAheadGiveTheSameAnswers) {
   ASSERT_EQ(ResolveDosPath(stored[0], false).HostPath, plain[0]);  // the directories above are listed now
   ListAheadForDosPaths(stored);
   // A directory listed ahead that gains a name before the look-up.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Helpers().WaitUntilIdle();
   EXPECT_EQ(ResolveDosPath("C:\\FILES\\AREA7\\NEW.FA", true).Code, 0);
   WriteWholeFile(Here("files/area7/New.fa"), "x");
   for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(ResolveDosPath(stored[i], false).HostPath, plain[i]) << stored[i];
   EXPECT_EQ(ResolveDosPath("C:\\FILES\\AREA7\\NEW.FA", false).HostPath, Directory.Path + "/files/area7/New.fa");
   StopListingAhead();
+}
+
+TEST_F(DosPathTest, APathBesideTheOneBeforeReusesOnlyTheWholePartsItShares) {
+  // "DATAX" starts with the bytes of "DATA": the directory resolved before
+  // it is no part of the next path.
+  WriteWholeFile(Here("bbs/Data/F.DAT"), "x");
+  WriteWholeFile(Here("bbs/DataX/F.DAT"), "y");
+  WriteWholeFile(Here("bbs/Data/X/F.DAT"), "z");
+  setenv("KAVRO_DRIVE_C", Directory.Path.c_str(), 1);
+  const std::vector<PathCase> cases = {
+      {"C:\\BBS\\DATA\\F.DAT", false, 0, "bbs/Data/F.DAT"},
+      {"C:\\BBS\\DATAX\\F.DAT", false, 0, "bbs/DataX/F.DAT"},
+      {"C:\\BBS\\DATA\\X\\F.DAT", false, 0, "bbs/Data/X/F.DAT"},
+      {"C:\\BBS\\DAT\\F.DAT", false, kPathNotFound, nullptr},
+      {"C:\\BBS\\DATAX\\G.DAT", false, kFileNotFound, "bbs/DataX/G.DAT"},
+  };
+  InEveryOrder(cases, [&](const PathCase& c) {
+    const ResolvedPath resolved = ResolveDosPath(c.Stored, c.ForCreate);
+    EXPECT_EQ(resolved.Code, c.Code) << c.Stored;
+    if (c.HostTail) {
+      EXPECT_EQ(Below(Directory.Path, resolved.HostPath), c.HostTail) << c.Stored;
+    }
+  });
 }
 
 TEST_F(DosPathTest, TheSpelledPathMapsTheDriveAndTurnsTheSeparators) {

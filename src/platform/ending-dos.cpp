@@ -55,4 +55,10 @@ bool RunStep(void (*call)(void*), void* context, int& status) {
   return completed;
 }
 
+int RunUntilEnd(void (*steps)()) {
+  int status = 0;
+  RunStep([](void* context) { (*static_cast<void (**)()>(context))(); }, &steps, status);
+  return status;
+}
+
 void FailOutOfRange(const char* what) { FailDosProgram(what); }

@@ -3,6 +3,8 @@
 #include "platform/messages.h"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -11,6 +13,11 @@ IoFailure Pending;
 RunCleanup* LatestCleanup = nullptr;
 bool Collecting = false;
 std::vector<IoFailure> Collected;
+
+// Enough for the screen, the report and the clean-up of a run that ran out
+// of memory.
+constexpr size_t kMemoryForTheEnding = 256 * 1024;
+std::unique_ptr<char[]> HeldForTheEnding;
 
 // The words for each failing operation in the plain-language report.
 const char* OperationWords(IoOperation operation) {
@@ -25,6 +32,7 @@ const char* OperationWords(IoOperation operation) {
     case IoOperation::CreateText: return "cannot create";
     case IoOperation::WriteText: return "cannot write";
     case IoOperation::FinishText: return "cannot finish";
+    case IoOperation::Allocate: return "out of memory";
   }
   return "cannot use";
 }
@@ -65,15 +73,21 @@ void RunCleanup::RunDownTo(RunCleanup* mark) {
   }
 }
 
-int RunUntilEnd(void (*steps)()) {
-  int status = 0;
-  RunStep([](void* context) { (*static_cast<void (**)()>(context))(); }, &steps, status);
-  return status;
-}
-
 void FatalIoError(const IoFailure& failure) {
   Pending = failure;
   EndProgram(failure.Code);
+}
+
+void HoldMemoryForTheEnding() {
+  if (!HeldForTheEnding) HeldForTheEnding.reset(new (std::nothrow) char[kMemoryForTheEnding]);
+}
+
+int RecordOutOfMemory() {
+  HeldForTheEnding.reset();
+  Pending = IoFailure{};
+  Pending.Code = kInsufficientMemory;
+  Pending.Operation = IoOperation::Allocate;
+  return kInsufficientMemory;
 }
 
 const IoFailure& PendingFailure() { return Pending; }
@@ -113,6 +127,7 @@ std::string PlainErrorLine(std::string_view program, const IoFailure& failure) {
 
 std::string PlainErrorText(const IoFailure& failure) {
   std::string line = OperationWords(failure.Operation);
+  if (failure.Operation == IoOperation::Allocate) return line + ": the run needs more memory than the system gives it";
   line += " " + ShownStoredPath(failure.StoredPath, failure.HostPath);
   line += ": ";
   if (!failure.Reason.empty())

@@ -11,6 +11,8 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
+/// The run needed more memory than the host gave it.
+constexpr int kInsufficientMemory = 8;
 /// Any failing read or close, a read past the end or a short one included.
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
@@ -29,6 +31,7 @@ enum class IoOperation : uint16_t {
   CreateText = 0x0080,
   WriteText = 0x0090,
   FinishText = 0x00A0,
+  Allocate = 0x00B0,  // no file: memory ran out
 };
 
 /// How the POSIX and Windows hosts end a run: EndProgram throws it, and
@@ -46,7 +49,8 @@ struct ProgramEnd {
 /// status, when EndProgram ended it. Steps may run inside steps.
 bool RunStep(void (*step)(void*), void* context, int& status);
 /// Runs the steps: 0 when they return, or the status that EndProgram ended
-/// them with.
+/// them with; where allocations can fail by exception (ending.cpp), one
+/// that fails ends them with the status of RecordOutOfMemory.
 int RunUntilEnd(void (*steps)());
 /// A bound that the code itself should never cross (a programming error):
 /// std::out_of_range where exceptions travel; a host without them ends the
@@ -89,6 +93,13 @@ struct IoFailure {
 
 /// Records the failure for the report and ends the run with its code.
 [[noreturn]] void FatalIoError(const IoFailure& failure);
+
+/// Keeps some memory aside for the ending of a run that runs out of it (the
+/// start of a run).
+void HoldMemoryForTheEnding();
+/// Records that the run ran out of memory (an allocation failed), after
+/// giving back the memory held for the ending: the status to end with.
+int RecordOutOfMemory();
 
 /// The failure that ended the run, if any (Code 0 when none).
 const IoFailure& PendingFailure();

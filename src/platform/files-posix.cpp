@@ -2,6 +2,8 @@
 #include "platform/host_files.h"
 
 #include "platform/dos_path.h"
+#include "platform/files.h"
+#include "platform/helper_threads.h"
 #include "platform/signals.h"
 
 #include <fcntl.h>
@@ -17,12 +19,53 @@ namespace {
 // signal is honoured. O_NONBLOCK: a FIFO or a device opens at once instead of
 // waiting for a writer, and is then refused as not a regular file. It stays
 // set, as it changes nothing in reading a regular file (see ReadRetrying).
+// Where the descriptors ran out while helper threads hold some, the helpers
+// give way and the open is tried once more: only a failure that remains
+// with no helper running ends the run.
 int OpenForReading(const std::string& hostPath) {
+  bool retried = false;
   for (;;) {
     const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0 || errno != EINTR) return fd;
-    HonourSignals();
+    if (fd >= 0) return fd;
+    if (errno == EINTR) {
+      HonourSignals();
+    } else if ((errno == EMFILE || errno == ENFILE) && !retried && Helpers().GiveWayForDescriptors()) {
+      retried = true;
+    } else {
+      return fd;
+    }
   }
+}
+
+// The kind of file that a path leads to, looked at before it is opened:
+// opening a terminal or a tape device acts on it (a modem line drops, a tape
+// rewinds). 0 with its mode, else the errno.
+int TypeOf(const std::string& hostPath, mode_t& mode) {
+  struct stat info {};
+  if (fstatat(AT_FDCWD, hostPath.c_str(), &info, 0) != 0) return errno;
+  mode = info.st_mode;
+  return 0;
+}
+
+// Fills the failure of an input that is there but is no regular file.
+int RefusedNotRegular(IoFailure& failure, IoOperation operation, std::string_view stored, const std::string& host,
+                      mode_t mode) {
+  if (S_ISDIR(mode)) return Refused(failure, kAccessDenied, operation, stored, host, EISDIR);
+  return Refused(failure, kAccessDenied, operation, stored, host, 0, kNotRegularFile);
+}
+
+// Opens the regular file at the host path: the descriptor; -1 with errno
+// for a path that leads nowhere or cannot be opened; -1 with the failure
+// filled for one that is no regular file.
+int OpenRegular(IoOperation operation, std::string_view stored, const std::string& host, IoFailure& failure) {
+  mode_t mode = 0;
+  const int typeError = TypeOf(host, mode);
+  if (typeError == 0 && !S_ISREG(mode)) return RefusedNotRegular(failure, operation, stored, host, mode);
+  if (typeError != 0) {
+    errno = typeError;
+    return -1;
+  }
+  return OpenForReading(host);
 }
 
 }  // namespace
@@ -38,11 +81,14 @@ int HostOpenExisting(std::string_view stored, IoOperation operation, std::string
                      IoFailure& failure) {
   ResolvedPath path = SpelledDosPath(stored);
   if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, 0, path.Reason);
-  int fd = OpenForReading(path.HostPath);
+  failure.Code = 0;
+  int fd = OpenRegular(operation, stored, path.HostPath, failure);
+  if (failure.Code != 0) return kNoDescriptor;
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     path = ResolveDosPath(stored, false);
     if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, ENOENT, path.Reason);
-    fd = OpenForReading(path.HostPath);
+    fd = OpenRegular(operation, stored, path.HostPath, failure);
+    if (failure.Code != 0) return kNoDescriptor;
   }
   if (fd < 0) {
     const int error = errno;
@@ -50,11 +96,11 @@ int HostOpenExisting(std::string_view stored, IoOperation operation, std::string
   }
   struct stat info {};
   const int statError = fstat(fd, &info) == 0 ? 0 : errno;
+  // Checked again on what was opened: the path may have changed since.
   if (statError != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     if (statError != 0) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, statError);
-    if (S_ISDIR(info.st_mode)) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, EISDIR);
-    return Refused(failure, kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
+    return RefusedNotRegular(failure, operation, stored, path.HostPath, info.st_mode);
   }
   hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(info.st_size);

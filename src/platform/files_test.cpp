@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -111,6 +116,39 @@ TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
     EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, "locked", 411); }), kAccessDenied);
   }
   ClearPendingFailure();
+}
+
+// Whether the thread is waiting in an open call now.
+bool WaitsInOpen(pid_t thread) {
+  const std::string call = ReadWholeFile("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  return call.rfind(std::to_string(SYS_openat) + " ", 0) == 0 || call.rfind(std::to_string(SYS_open) + " ", 0) == 0;
+}
+
+TEST_F(RecordFiles, AnInputThatIsNoRegularFileIsNeverOpened) {
+  // A writer waits in its open of a FIFO until a reader opens it: opening
+  // an input acts on what it is, as a tape rewinds or a modem line drops.
+  ASSERT_EQ(mkfifo(Here("PIPE.FA").c_str(), 0644), 0);
+  std::atomic<pid_t> writerThread{0};
+  std::atomic<bool> releasedByTest{false};
+  bool releasedEarly = false;
+  std::thread writer([&] {
+    writerThread = static_cast<pid_t>(syscall(SYS_gettid));
+    const int fd = open(Here("PIPE.FA").c_str(), O_WRONLY | O_CLOEXEC);
+    releasedEarly = !releasedByTest;
+    if (fd >= 0) close(fd);
+  });
+  while (writerThread == 0 || !WaitsInOpen(writerThread)) std::this_thread::yield();
+  for (const char* stored : {"PIPE.FA", "pipe.fa"}) {  // as spelled, and found ignoring case
+    RecordFile file;
+    EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, stored, 411); }), kAccessDenied);
+    EXPECT_EQ(PendingFailure().Reason, "not a regular file");
+  }
+  ClearPendingFailure();
+  releasedByTest = true;
+  const int reader = open(Here("PIPE.FA").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (reader >= 0) close(reader);
+  EXPECT_FALSE(releasedEarly) << "the FIFO was opened";
 }
 
 using TextFiles = InFreshDirectory;

@@ -17,31 +17,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kHelpers = 4;
 // In mode Auto, so many cached files in a row end the probing.
 constexpr size_t kWarmProbeFiles = 64;
 
-// The shared state. It is never destroyed, so that helpers still running
-// when the program ends (they never should) meet no destroyed object.
+// The main thread's, but for the counts, which the helpers add to.
 struct ReadAheadState {
-  std::mutex Lock;
-  std::condition_variable Work;
-  std::deque<std::string> Offers;  // under Lock
-  bool Stopping = false;           // under Lock
-  ReadAheadCounts Counts;          // under Lock
-  std::vector<std::thread> Helpers;  // the main thread's only
-  size_t CachedInARow = 0;         // the main thread's only
-  bool Probing = false;            // the main thread's only
+  std::mutex CountsLock;
+  ReadAheadCounts Counts;   // under CountsLock
+  size_t CachedInARow = 0;
+  bool Probing = false;
 };
 
+// Never destroyed, so that no helper can meet a destroyed object.
 ReadAheadState& State() {
   static ReadAheadState* const state = new ReadAheadState;
   return *state;
@@ -69,39 +61,34 @@ bool IsCached(int fd, off_t offset) {
   return cached;
 }
 
-// Asks the kernel to read a regular file; false if it is none.
-bool FetchFile(const std::string& path) {
+void Count(size_t ReadAheadCounts::*counter, size_t n = 1) {
+  ReadAheadState& state = State();
+  std::lock_guard<std::mutex> hold(state.CountsLock);
+  state.Counts.*counter += n;
+}
+
+// A helper's job: asks the kernel to read a regular file. Where no
+// descriptor is left, the helpers give way to the reader.
+HelperJobEnd FetchFile(const std::string& path) {
   // Only a regular file is opened at all: opening a FIFO or a device can
   // act on it (a writer waiting for its reader, a tape that rewinds).
   struct stat found {};
-  if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return false;
+  if (stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) {
+    Count(&ReadAheadCounts::Refused);
+    return HelperJobEnd::Done;
+  }
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    Count(&ReadAheadCounts::Refused);
+    return errno == EMFILE || errno == ENFILE ? HelperJobEnd::OutOfDescriptors : HelperJobEnd::Done;
+  }
   struct stat info {};
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (regular) posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  HoldingDescriptor();
   close(fd);
-  return regular;
-}
-
-void Help() {
-  ReadAheadState& state = State();
-  std::unique_lock<std::mutex> hold(state.Lock);
-  std::string path;
-  while (WaitForJob(hold, state.Work, state.Stopping, state.Offers, path)) {
-    hold.unlock();
-    const bool fetched = FetchFile(path);
-    path = std::string();
-    hold.lock();
-    ++(fetched ? state.Counts.Fetched : state.Counts.Refused);
-  }
-}
-
-// The helpers start with the first offer, so that a board of one list
-// starts none.
-void StartHelpers(ReadAheadState& state) {
-  StartHelperThreads(state.Helpers, kHelpers, Help);
-  if (state.Helpers.empty()) Active.store(false, std::memory_order_relaxed);
+  Count(regular ? &ReadAheadCounts::Fetched : &ReadAheadCounts::Refused);
+  return HelperJobEnd::Done;
 }
 
 }  // namespace
@@ -110,12 +97,12 @@ void SetReadAheadMode(ReadAheadMode mode) { Mode = mode; }
 
 void StartReadAhead() {
   StopReadAhead();
+  // A scan's helpers start anew, also where the last run's gave way.
+  Helpers().Reopen();
   if (Mode == ReadAheadMode::Off) return;
   ReadAheadState& state = State();
   {
-    std::lock_guard<std::mutex> hold(state.Lock);
-    state.Stopping = false;
-    state.Offers.clear();
+    std::lock_guard<std::mutex> hold(state.CountsLock);
     state.Counts = ReadAheadCounts{};
   }
   state.CachedInARow = 0;
@@ -142,38 +129,22 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
     hostPaths.clear();
     return;
   }
-  ReadAheadState& state = State();
-  if (state.Helpers.empty()) StartHelpers(state);
-  {
-    std::lock_guard<std::mutex> hold(state.Lock);
-    for (std::string& path : hostPaths) state.Offers.push_back(std::move(path));
-    // The oldest offers are ones that the reader has reached by now.
-    while (state.Offers.size() > kReadAheadWindow) {
-      state.Offers.pop_front();
-      ++state.Counts.Dropped;
-    }
-  }
-  hostPaths.clear();
-  state.Work.notify_all();
+  size_t dropped = 0;
+  // No helper to take them (none started, or they gave way): the reading
+  // goes on alone.
+  if (!Helpers().Offer(HelperJobKind::BringIntoCache, FetchFile, hostPaths, kReadAheadWindow, dropped))
+    Active.store(false, std::memory_order_relaxed);
+  Count(&ReadAheadCounts::Dropped, dropped);
 }
 
 void StopReadAhead() {
   Active.store(false, std::memory_order_relaxed);
-  ReadAheadState& state = State();
-  state.Probing = false;
-  {
-    std::lock_guard<std::mutex> hold(state.Lock);
-    state.Stopping = true;
-    state.Counts.Dropped += state.Offers.size();
-    state.Offers.clear();
-  }
-  state.Work.notify_all();
-  for (std::thread& helper : state.Helpers) helper.join();
-  state.Helpers.clear();
+  State().Probing = false;
+  Count(&ReadAheadCounts::Dropped, Helpers().Stop(HelperJobKind::BringIntoCache));
 }
 
 ReadAheadCounts ReadAheadTotals() {
   ReadAheadState& state = State();
-  std::lock_guard<std::mutex> hold(state.Lock);
+  std::lock_guard<std::mutex> hold(state.CountsLock);
   return state.Counts;
 }

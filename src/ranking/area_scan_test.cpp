@@ -1,6 +1,7 @@
 #include "ranking/area_scan.h"
 
 #include "bbsfiles/colour_codes.h"
+#include "platform/warnings.h"
 #include "ranking/board_fixture.h"
 #include "ranking/description_lookup.h"
 #include "platform/read_ahead.h"
@@ -154,6 +155,42 @@ TEST_F(ScanTest, EmptyAndPartialLists) {
   ASSERT_EQ(ScanStatus(), -1);
   EXPECT_EQ(Slots(), (std::vector<std::string>{"t2@2", "t1@2"}));
   EXPECT_EQ(ScreenRowText(5), " Reading... Two and a bit");
+}
+
+TEST_F(ScanTest, AtMostTwentyPartialListsAreNamedAndTheRestCounted) {
+  const struct {
+    int Partial;
+    size_t Named;
+    const char* More;  // the closing line, if any
+  } cases[] = {
+      {19, 19, nullptr},
+      {20, 20, nullptr},  // the cap itself: each named, no closing line
+      {21, 20, "1 more file lists end in a partial record"},
+      {23, 20, "3 more file lists end in a partial record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Partial) + " partial lists");
+    Board board;
+    for (int i = 0; i < c.Partial; ++i) {
+      BoardArea area = Area("Area " + std::to_string(i), "P" + std::to_string(i), {File("f", 1)});
+      area.ListTail = Bytes(5, 0x11);
+      board.Areas.push_back(area);
+    }
+    Install(board);
+    ClearWarnings();
+    ASSERT_EQ(ScanStatus(), -1);
+    size_t named = 0;
+    std::vector<std::string> others;
+    for (const std::string& warning : Warnings()) {
+      if (warning.find("ends in a partial record: the 5 bytes") != std::string::npos)
+        ++named;
+      else
+        others.push_back(warning);
+    }
+    EXPECT_EQ(named, c.Named);
+    EXPECT_EQ(others, c.More ? std::vector<std::string>{c.More} : std::vector<std::string>{});
+    ClearWarnings();
+  }
 }
 
 TEST_F(ScanTest, NoProgressLineWithoutAScannedArea) {

@@ -56,6 +56,10 @@ std::string ProgramPath(const ProcessRun& run) {
     rlimit limit{static_cast<rlim_t>(run.FileSizeLimit), static_cast<rlim_t>(run.FileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (run.AddressSpaceLimit >= 0) {
+    rlimit limit{static_cast<rlim_t>(run.AddressSpaceLimit), static_cast<rlim_t>(run.AddressSpaceLimit)};
+    setrlimit(RLIMIT_AS, &limit);
+  }
   std::vector<char*> argv, envp;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -111,6 +115,13 @@ std::vector<std::string> Environment(const ProcessRun& run, const char* term = n
 std::string BuiltProgram(const std::string& name) { return std::string(KAVRO_BUILD_DIR) + "/" + name; }
 
 bool RunsWindowsPrograms() { return !WindowsBuild().empty(); }
+
+std::string ResourceLimitsUntestable() {
+  if (KAVRO_SANITIZED) return "the sanitizers reserve address space and descriptors of their own";
+  if (KAVRO_EMULATED) return "an emulator (qemu) takes address space and descriptors of its own";
+  if (RunsWindowsPrograms()) return "Wine takes address space and descriptors of its own";
+  return {};
+}
 
 std::string ReasonText(int error) {
   if (RunsWindowsPrograms()) {

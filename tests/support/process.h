@@ -24,6 +24,7 @@ struct ProcessRun {
   std::string WorkDirectory;          // empty: the current one
   std::vector<std::pair<std::string, std::string>> Environment;  // added to a minimal one
   long FileSizeLimit = -1;            // RLIMIT_FSIZE in bytes when >= 0 (SIGXFSZ ignored)
+  long AddressSpaceLimit = -1;        // RLIMIT_AS in bytes when >= 0
 
   ProcessRun(std::string program, std::vector<std::string> arguments = {}, std::string workDirectory = {})
       : Program(std::move(program)), Arguments(std::move(arguments)), WorkDirectory(std::move(workDirectory)) {}
@@ -106,6 +107,10 @@ std::string BuiltProgram(const std::string& name);
 /// form, Z:\tmp\...); a test that needs a pseudo-terminal or POSIX signals
 /// is skipped then.
 bool RunsWindowsPrograms();
+/// Why a test of a resource limit (descriptors, address space) cannot hold
+/// here, or empty where it can: the sanitizers, Wine and an emulator such
+/// as qemu take descriptors and address space of their own.
+std::string ResourceLimitsUntestable();
 /// Whether the kavro-view that the runs start makes PNG pictures (built with
 /// KAVRO_PNG; the Windows one has none).
 inline const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();
