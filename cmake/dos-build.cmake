@@ -19,14 +19,23 @@ endif()
 include_directories(BEFORE ${kavro_dos_include})
 include_directories(SYSTEM ${kavro_dos_cxx_include} ${kavro_dos_cxx_target_include})
 add_compile_options(-idirafter /usr/include/x86_64-linux-gnu)
+# Last on each command line, so that they count: CMake puts the build
+# type's -O2 (-O3) after the toolchain's flags. Inlining up to a cost of 8
+# gives the least code of the thresholds measured (-100: 93.8 KB, 0: 66.8,
+# 5, the default of -Oz: 65.6, 8: 65.5, 15: 67.5, 30: 67.1).
+add_compile_options(-Oz -mllvm -inline-threshold=8)
 
 set(kavro_dos_runtime src/platform/runtime-dos.cpp)
+# The layers that only the Linux and Windows programs have, each left out
+# by a DOS part in its place: the check (--check, its JSON) and the drive
+# advice (DOS maps its drives itself).
+set(kavro_dos_driver_sources ${kavro_driver_sources})
+list(TRANSFORM kavro_dos_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp")
 set(kavro_dos_sources
   src/platform/clock.cpp
   src/platform/command_line.cpp
   src/platform/console.cpp
   src/platform/cp437.cpp
-  src/platform/drive_hints.cpp
   src/platform/fatal.cpp
   src/platform/file_replacement.cpp
   src/platform/files.cpp
@@ -36,6 +45,7 @@ set(kavro_dos_sources
   src/platform/clock-dos.cpp
   src/platform/console_output-dos.cpp
   src/platform/dos_path-dos.cpp
+  src/platform/drive_hints-dos.cpp
   src/platform/ending-dos.cpp
   src/platform/fatal-dos.cpp
   src/platform/file_replacement-dos.cpp
@@ -45,7 +55,7 @@ set(kavro_dos_sources
   # No read-ahead on DOS, as on Windows: one reader, no helpers.
   src/platform/read_ahead-win32.cpp
   src/platform/variant-kavro.cpp
-  ${kavro_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_driver_sources}
+  ${kavro_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
   src/driver/main.cpp)
 
 set(kavro_dos_link_script ${PROJECT_SOURCE_DIR}/src/platform/dos.ld)
@@ -75,7 +85,7 @@ kavro_dos_program(SCRDUMP ALL)
 # HOSTCHK.EXE: the DOS host parts and the file service under DOS, for the
 # tests (tests/kavro_dos_test.cpp).
 kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
-  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/drive_hints.cpp src/platform/fatal.cpp
+  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/drive_hints-dos.cpp src/platform/fatal.cpp
   src/platform/file_replacement.cpp src/platform/files.cpp src/platform/messages.cpp src/platform/warnings.cpp
   src/platform/clock-dos.cpp src/platform/console_output-dos.cpp src/platform/dos_path-dos.cpp
   src/platform/ending-dos.cpp src/platform/fatal-dos.cpp src/platform/file_replacement-dos.cpp

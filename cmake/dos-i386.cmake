@@ -18,11 +18,11 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-stack-protector \
 -fno-asynchronous-unwind-tables -fno-threadsafe-statics -ffunction-sections -fdata-sections -nostdlib \
--mregparm=3 -mllvm -inline-threshold=-100")
+-mregparm=3")
 # Size matters more than anything: the code lives in 64 KB. Arguments go in
-# registers (-mregparm=3: the runtime and every object are built alike),
-# and nothing is inlined beyond what must be: a call is smaller than most
-# bodies, the string operations' above all.
+# registers (-mregparm=3: the runtime and every object are built alike).
+# -Oz and the inlining that gives the least code are set last on each
+# command line by cmake/dos-build.cmake, after the build type's own -O2.
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Oz")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-Oz")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Oz")

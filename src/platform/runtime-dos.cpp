@@ -312,7 +312,9 @@ void* operator new[](size_t size) { return operator new(size); }
 // The sort's temporary buffer asks without failing, and does with less.
 const std::nothrow_t std::nothrow{};
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return DosAllocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return DosAllocate(size); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { DosFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { DosFree(p); }
 void operator delete(void* p) noexcept { DosFree(p); }
 void operator delete[](void* p) noexcept { DosFree(p); }
 void operator delete(void* p, size_t) noexcept { DosFree(p); }
