@@ -252,9 +252,10 @@ void __cxa_pure_virtual() { FailDosProgram("pure virtual call"); }
 }  // extern "C"
 
 // The heap: blocks from the end of the zero-filled data up to the stack's
-// room, each after a header with its size; freed blocks go on a list and are
-// taken again first-fit (the run allocates little, and mostly in a pattern
-// that reuses the same sizes).
+// room, each after a header with its size. Freed blocks go on a list; a
+// request takes the first one that holds it, split where the rest is worth
+// a block of its own, so that a large buffer freed is not used up by a
+// small string; the block freed at the top gives its room back to it.
 namespace {
 
 struct BlockHeader {
@@ -262,11 +263,16 @@ struct BlockHeader {
   BlockHeader* NextFree;
 };
 
+// The least room a split leaves for the second block's bytes.
+constexpr uint32_t kLeastSplitBytes = 16;
+
 BlockHeader* FreeBlocks = nullptr;
 char* HeapTop = nullptr;
 uint32_t HeapPeak = 0;
 
 uint32_t Rounded(size_t size) { return (static_cast<uint32_t>(size) + 3u) & ~3u; }
+
+char* EndOf(BlockHeader* block) { return reinterpret_cast<char*>(block + 1) + block->Size; }
 
 }  // namespace
 
@@ -274,10 +280,16 @@ void* DosAllocate(size_t size) {
   const uint32_t wanted = Rounded(size == 0 ? 1 : size);
   for (BlockHeader** link = &FreeBlocks; *link != nullptr; link = &(*link)->NextFree) {
     BlockHeader* block = *link;
-    if (block->Size >= wanted) {
-      *link = block->NextFree;
-      return block + 1;
+    if (block->Size < wanted) continue;
+    *link = block->NextFree;
+    if (block->Size >= wanted + sizeof(BlockHeader) + kLeastSplitBytes) {
+      auto* rest = reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(block + 1) + wanted);
+      rest->Size = block->Size - wanted - sizeof(BlockHeader);
+      rest->NextFree = FreeBlocks;
+      FreeBlocks = rest;
+      block->Size = wanted;
     }
+    return block + 1;
   }
   if (HeapTop == nullptr) HeapTop = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(_end) + 3u) & ~uintptr_t{3});
   const uintptr_t limit = kSegmentTop - kStackBytes;
@@ -293,7 +305,7 @@ void* DosAllocate(size_t size) {
 void DosFree(void* p) {
   if (p == nullptr) return;
   BlockHeader* block = static_cast<BlockHeader*>(p) - 1;
-  if (reinterpret_cast<char*>(block + 1) + block->Size == HeapTop) {
+  if (EndOf(block) == HeapTop) {
     HeapTop = reinterpret_cast<char*>(block);
     return;
   }
