@@ -27,10 +27,14 @@ add_compile_options(-Oz -mllvm -inline-threshold=8)
 
 set(kavro_dos_runtime src/platform/runtime-dos.cpp)
 # The layers that only the Linux and Windows programs have, each left out
-# by a DOS part in its place: the check (--check, its JSON) and the drive
-# advice (DOS maps its drives itself).
+# by a DOS part in its place: the check (--check, its JSON), the drive
+# advice (DOS maps its drives itself) and the hints of the exclusion list's
+# warnings.
 set(kavro_dos_driver_sources ${kavro_driver_sources})
 list(TRANSFORM kavro_dos_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp")
+# The exclusion list's warnings come without their hints.
+set(kavro_dos_bbsfiles_sources ${kavro_bbsfiles_sources})
+list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/exclusion_hints-dos.cpp")
 set(kavro_dos_sources
   src/platform/clock.cpp
   src/platform/command_line.cpp
@@ -55,7 +59,7 @@ set(kavro_dos_sources
   # No read-ahead on DOS, as on Windows: one reader, no helpers.
   src/platform/read_ahead-win32.cpp
   src/platform/variant-kavro.cpp
-  ${kavro_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
+  ${kavro_dos_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
   src/driver/main.cpp)
 
 set(kavro_dos_link_script ${PROJECT_SOURCE_DIR}/src/platform/dos.ld)
@@ -92,13 +96,10 @@ kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
   src/platform/files-dos.cpp src/platform/signals-dos.cpp src/platform/variant-kavro.cpp ${kavro_dos_runtime})
 kavro_dos_program(HOSTCHK ALL)
 
-# KAVRO.EXE does not fit its code segment yet: the shared modules still
-# build their texts in std::string and std::vector, and their code comes to
-# nearly twice the 64 KB (the data fits). Every build measures it (the
-# sizes the link would give, printed with the room it lacks, by source);
-# the program itself is the target KAVRO, whose link fails until it fits.
+# KAVRO.EXE; every build also prints its bytes by source (the link map of
+# KAVRO-measured, linked even where it would not fit, with what it lacks).
 kavro_dos_objects(KAVRO ${kavro_dos_sources} ${kavro_dos_runtime})
-kavro_dos_program(KAVRO "")
+kavro_dos_program(KAVRO ALL)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/KAVRO-measured.map
   COMMAND ${KAVRO_DOS_LINKER} -m elf_i386 --gc-sections --no-warn-rwx-segments --noinhibit-exec
           -T ${kavro_dos_link_script} -Map ${PROJECT_BINARY_DIR}/KAVRO-measured.map
