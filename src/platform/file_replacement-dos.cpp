@@ -39,6 +39,8 @@ int DeleteFile(const std::string& path) {
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName) {
   BeginReplacement(file, path);
   file.TemporaryPath = TemporaryPathFor(path);
+  // int 21h AX=4300h: the attributes, which only a name that is there has.
+  file.NameTaken = !CallDos({.Ax = 0x4300, .Dx = OffsetOf(path.c_str())}).Carry;
   // int 21h AH=3Ch: creates or empties the file, with no attributes.
   const DosRegisters r = CallDos({.Ax = 0x3C00, .Cx = 0, .Dx = OffsetOf(file.TemporaryPath.c_str())});
   if (r.Carry) {
