@@ -1,14 +1,20 @@
 // The DOS build's programs under DOSBox: SCRDUMP (the screen saver of these
-// tests) and HOSTCHK, which runs the DOS host parts on the files put beside
-// it and reports what they did. The DOS build is the one configured with
+// tests), HOSTCHK, which runs the DOS host parts on the files put beside
+// it and reports what they did, and KAVRO itself, compared with the Linux
+// kavro on the same boards. The DOS build is the one configured with
 // -DKAVRO_DOS_BUILD=DIR; without it, or without dosbox, the tests skip and
 // say why.
+#include "bulletin/panels.h"
+#include "platform/console.h"
 #include "support/dosbox.h"
+#include "support/in_process_run.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -157,6 +163,186 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
   EXPECT_EQ(RowAttribute(screen, 1), 0x0B);  // light cyan on the start-up background
   EXPECT_EQ(ScreenRow(screen, 2), "^C");
   EXPECT_EQ(ScreenRow(screen, 3), "");
+}
+
+// A sample board (kavro-mkboard with the options) under directory/name,
+// whose BBS directory is directory/name/BBS.
+std::string SampleBoard(const std::string& directory, const std::string& name, std::vector<std::string> options = {}) {
+  const std::string board = directory + "/" + name;
+  options.push_back(board);
+  const ProcessResult made = RunProcess(ProcessRun("kavro-mkboard", options));
+  EXPECT_EQ(made.Status, 0) << made.Err;
+  return board;
+}
+
+// The line of a program's output that starts with "Runtime error", empty
+// when there is none.
+std::string RuntimeErrorLine(const std::string& output) {
+  for (const std::string& line : SplitLines(output, "\n")) {
+    const std::string text = !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+    if (text.rfind("Runtime error", 0) == 0) return text;
+  }
+  return {};
+}
+
+// How a run went, as the comparison needs it.
+struct BoardRun {
+  int Status = -1;
+  std::string ErrorLine;
+  std::string Bulletin;  // empty when none was written
+};
+
+// The Linux kavro on the board, in its BBS directory with drive C: mapped
+// to the board.
+BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& words) {
+  ProcessRun run("kavro", words, board + "/BBS");
+  run.Environment = {{"KAVRO_DRIVE_C", board}};
+  const ProcessResult result = RunProcess(run);
+  const std::string bulletin = board + "/BBS/TEXT/" + (words.empty() ? "" : words[0]) + ".ANS";
+  return {result.Status, RuntimeErrorLine(result.Out),
+          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string()};
+}
+
+// KAVRO.EXE on the board under DOSBox (the board is drive C:), its
+// standard output in C:\OUT.TXT and its status recorded by STATUS.BAT;
+// then the screen saved to C:\SCREEN.BIN.
+BoardRun DosRun(const DosTools& tools, const std::string& directory, const std::string& board, const std::string& words,
+                std::string* screen = nullptr) {
+  for (const char* program : {"KAVRO.EXE", "SCRDUMP.EXE"})
+    std::filesystem::copy_file(tools.Build + "/" + program, board + "/" + program,
+                               std::filesystem::copy_options::overwrite_existing);
+  WriteWholeFile(board + "/STATUS.BAT", StatusBatch());
+  std::filesystem::remove(board + "/STATUS.TXT");
+  const ProcessResult session = RunDosSession(tools.Dosbox, directory, board,
+                                              "cd \\BBS\n"
+                                              "\\KAVRO " + words + " > C:\\OUT.TXT\n"
+                                              "call \\STATUS.BAT kavro\n"
+                                              "\\SCRDUMP C:\\SCREEN.BIN\n");
+  EXPECT_EQ(session.Status, 0) << session.Out << session.Err;
+  BoardRun run;
+  const std::map<std::string, std::string> status = KeyedLines(ReadWholeFile(board + "/STATUS.TXT"));
+  if (status.count("kavro") != 0) run.Status = std::stoi(status.at("kavro"));
+  run.ErrorLine = RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT"));
+  const std::string name = words.substr(0, words.find(' '));
+  const std::string bulletin = board + "/BBS/TEXT/" + name + ".ANS";
+  if (std::filesystem::exists(bulletin)) run.Bulletin = ReadWholeFile(bulletin);
+  if (screen != nullptr) *screen = ReadWholeFile(board + "/SCREEN.BIN");
+  return run;
+}
+
+// The bytes of the lines, each ended by CR LF.
+std::string DosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The sample board with and without "/A": the plain bulletin byte for
+// byte; with a panel, the table byte for byte below one of the panels; the
+// same statuses. The old bulletin is there, so no warning reaches the
+// screen, which shows what the Linux kavro's screen model shows (the
+// elapsed time apart: the runs take their own time).
+TEST(DosKavro, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
+  const DosTools tools = FindDosTools();
+  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  TemporaryDirectory directory;
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux");
+  const std::string dosBoard = SampleBoard(directory.Path, "dos");
+  WriteWholeFile(dosBoard + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+
+  const BoardRun plain = LinuxRun(linuxBoard, {"TOPDL", "/A"});
+  ASSERT_EQ(plain.Status, 0);
+  std::string screen;
+  const BoardRun dosPlain = DosRun(tools, directory.Path, dosBoard, "TOPDL /A", &screen);
+  EXPECT_EQ(dosPlain.Status, 0);
+  EXPECT_EQ(dosPlain.Bulletin, plain.Bulletin);
+
+  const std::string plainHeader = "~SC\r\n" + DosLines(PlainFrameLines());
+  ASSERT_EQ(plain.Bulletin.rfind(plainHeader, 0), 0u);
+  const std::string table = plain.Bulletin.substr(plainHeader.size());
+  const BoardRun dosPanel = DosRun(tools, directory.Path, dosBoard, "TOPDL");
+  EXPECT_EQ(dosPanel.Status, 0);
+  bool onePanel = false;
+  for (int panel = kFirstPanel; panel <= kLastPanel; ++panel)
+    onePanel = onePanel || dosPanel.Bulletin == "~SC\r\n" + DosLines(PanelLines(panel)) + table;
+  EXPECT_TRUE(onePanel) << dosPanel.Bulletin;
+
+  // The Linux kavro's screen model for the same run, in this process.
+  setenv("KAVRO_DRIVE_C", linuxBoard.c_str(), 1);
+  const InProcessRun model = RunKavroInProcess(linuxBoard + "/BBS");
+  unsetenv("KAVRO_DRIVE_C");
+  ASSERT_EQ(model.Status, 0);
+  ASSERT_EQ(screen.size(), kScreenBytes);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string modelRow;
+    std::string dosRow;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ScreenCell& cell = Screen().Cells[row - 1][column - 1];
+      const size_t at = ((row - 1) * kScreenColumns + column - 1) * 2;
+      modelRow += {static_cast<char>(cell.Character), static_cast<char>(cell.Attribute)};
+      dosRow += screen.substr(at, 2);
+    }
+    if (ScreenRow(screen, row).find(" seconds.") != std::string::npos) continue;
+    EXPECT_EQ(dosRow, modelRow) << "row " << row << ": " << ScreenRow(screen, row);
+  }
+}
+
+// Boards that end the run or warn: the same status, error line and
+// bulletin as the Linux kavro's.
+TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
+  const DosTools tools = FindDosTools();
+  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  const struct {
+    const char* Name;
+    std::vector<std::string> Options;  // kavro-mkboard's
+    std::function<void(const std::string& bbs)> Change;
+    const char* Words;
+    int Status;  // the Linux kavro's
+  } kCases[] = {
+      // a file list that is not there: file not found at its open
+      {"nofa", {}, [](const std::string& bbs) { std::filesystem::remove(bbs + "/FILES/GAMES/GAMES.FA"); }, "TOPDL /A",
+       2},
+      // FAREAS.DAT cut in its last record: a warning, the whole records ranked,
+      // and one for the exclusion that named the area cut off
+      {"short",
+       {},
+       [](const std::string& bbs) {
+         const std::string areas = bbs + "/DATA/FAREAS.DAT";
+         std::filesystem::resize_file(areas, std::filesystem::file_size(areas) - 7);
+       },
+       "TOPDL /A", 0},
+      // EXCLUDE.KVR written with LF alone
+      {"lf",
+       {},
+       [](const std::string& bbs) {
+         std::string list = ReadWholeFile(bbs + "/EXCLUDE.KVR");
+         std::string lf;
+         for (char c : list)
+           if (c != '\r') lf += c;
+         WriteWholeFile(bbs + "/EXCLUDE.KVR", lf);
+       },
+       "TOPDL /A", 0},
+      // file lists larger than a segment (600 records of 118 bytes)
+      {"big", {"--areas", "2", "--files-per-area", "600"}, [](const std::string&) {}, "TOPDL /A", 0},
+      // a ROOTNAME that is a device name: refused before anything is read
+      {"device", {}, [](const std::string&) {}, "AUX /A", 5},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TemporaryDirectory directory;
+    const std::string linuxBoard = SampleBoard(directory.Path, "linux", c.Options);
+    const std::string dosBoard = SampleBoard(directory.Path, "dos", c.Options);
+    c.Change(linuxBoard + "/BBS");
+    c.Change(dosBoard + "/BBS");
+    std::vector<std::string> words;
+    for (const std::string& word : SplitLines(c.Words, " ")) words.push_back(word);
+    const BoardRun expected = LinuxRun(linuxBoard, words);
+    EXPECT_EQ(expected.Status, c.Status);
+    const BoardRun got = DosRun(tools, directory.Path, dosBoard, c.Words);
+    EXPECT_EQ(got.Status, expected.Status);
+    EXPECT_EQ(got.ErrorLine, expected.ErrorLine);
+    EXPECT_EQ(got.Bulletin, expected.Bulletin);
+  }
 }
 
 }  // namespace
