@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,13 @@ TEST(DosKavro, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
   }
 }
 
+// "AREA0000" to the count's, each on a line ended by CR LF.
+std::string NumberedLines(int count) {
+  std::string lines;
+  for (int line = 0; line < count; ++line) lines += "AREA" + std::to_string(10000 + line).substr(1) + "\r\n";
+  return lines;
+}
+
 // Boards that end the run or warn: the same status, error line and
 // bulletin as the Linux kavro's.
 TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
@@ -322,6 +330,8 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
          WriteWholeFile(bbs + "/EXCLUDE.KVR", lf);
        },
        "TOPDL /A", 0},
+      // an exclusion list of 100 entries, none naming an area: 20 warnings and a count
+      {"list", {}, [](const std::string& bbs) { WriteWholeFile(bbs + "/EXCLUDE.KVR", NumberedLines(100)); }, "TOPDL /A", 0},
       // file lists larger than a segment (600 records of 118 bytes)
       {"big", {"--areas", "2", "--files-per-area", "600"}, [](const std::string&) {}, "TOPDL /A", 0},
       // a ROOTNAME that is a device name: refused before anything is read
@@ -343,6 +353,24 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     EXPECT_EQ(got.ErrorLine, expected.ErrorLine);
     EXPECT_EQ(got.Bulletin, expected.Bulletin);
   }
+}
+
+// What the DOS heap (under 30 KB) cannot hold ends the run as memory
+// running out does on every host: status 8 and its error line, the old
+// bulletin kept and no temporary file left. The Linux kavro holds this
+// list.
+TEST(DosKavro, AListBeyondTheHeapEndsTheRunWithStatus8) {
+  const DosTools tools = FindDosTools();
+  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  WriteWholeFile(board + "/BBS/EXCLUDE.KVR", NumberedLines(3000));
+  WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
+  EXPECT_EQ(run.Status, 8);
+  EXPECT_EQ(run.ErrorLine, "Runtime error 008 at 0001:00B0.");
+  EXPECT_EQ(run.Bulletin, "old\r\n");
+  EXPECT_EQ(Entries(board + "/BBS/TEXT"), std::set<std::string>{"TOPDL.ANS"});
 }
 
 }  // namespace

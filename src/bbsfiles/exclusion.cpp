@@ -70,6 +70,9 @@ bool LineBefore(size_t a, size_t b) { return ExclusionKeys[a].Line < ExclusionKe
 void BuildList(const std::vector<std::string>& names) {
   ExclusionList.clear();
   ExclusionKeys.clear();
+  // At their size at once: no copies while they grow (the DOS heap is small).
+  ExclusionList.reserve(names.size());
+  ExclusionKeys.reserve(names.size());
   for (size_t line = 1; line <= names.size(); ++line) {
     const std::string& name = names[line - 1];
     ExclusionList.push_back(name.substr(0, kExclusionEntryCapacity));

@@ -2,8 +2,15 @@
 // program reports as they are.
 #include "platform/fatal.h"
 
+#include "platform/runtime-dos.h"
+
 int CodeForOpenError(int systemError) { return systemError; }
 
 std::string SystemErrorText(int systemError) { return "DOS error " + std::to_string(systemError); }
 
 std::string CurrentDirectoryText() { return {}; }
+
+// The run ends as on the other hosts when memory runs out: status 8, with
+// its error line, through the registered clean-ups (the temporary file
+// removed, the old bulletin kept).
+void EndForLackOfMemory() { EndProgram(RecordOutOfMemory()); }

@@ -252,10 +252,11 @@ void __cxa_pure_virtual() { FailDosProgram("pure virtual call"); }
 }  // extern "C"
 
 // The heap: blocks from the end of the zero-filled data up to the stack's
-// room, each after a header with its size. Freed blocks go on a list; a
-// request takes the first one that holds it, split where the rest is worth
-// a block of its own, so that a large buffer freed is not used up by a
-// small string; the block freed at the top gives its room back to it.
+// room, each after a header with its size. Freed blocks go on a list in
+// the order of their addresses and merge with their free neighbours, and
+// those that reach the top give their room back to it: a vector that grows
+// leaves no holes too small for its next size. A request takes the first
+// block that holds it, split where the rest is worth a block of its own.
 namespace {
 
 struct BlockHeader {
@@ -274,6 +275,14 @@ uint32_t Rounded(size_t size) { return (static_cast<uint32_t>(size) + 3u) & ~3u;
 
 char* EndOf(BlockHeader* block) { return reinterpret_cast<char*>(block + 1) + block->Size; }
 
+// Takes the block into the one before it when that one ends where it
+// starts.
+void MergeInto(BlockHeader* before, BlockHeader* block) {
+  if (EndOf(before) != reinterpret_cast<char*>(block)) return;
+  before->Size += sizeof(BlockHeader) + block->Size;
+  before->NextFree = block->NextFree;
+}
+
 }  // namespace
 
 void* DosAllocate(size_t size) {
@@ -283,10 +292,11 @@ void* DosAllocate(size_t size) {
     if (block->Size < wanted) continue;
     *link = block->NextFree;
     if (block->Size >= wanted + sizeof(BlockHeader) + kLeastSplitBytes) {
+      // The rest takes the block's place in the list: the order holds.
       auto* rest = reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(block + 1) + wanted);
       rest->Size = block->Size - wanted - sizeof(BlockHeader);
-      rest->NextFree = FreeBlocks;
-      FreeBlocks = rest;
+      rest->NextFree = block->NextFree;
+      *link = rest;
       block->Size = wanted;
     }
     return block + 1;
@@ -305,19 +315,37 @@ void* DosAllocate(size_t size) {
 void DosFree(void* p) {
   if (p == nullptr) return;
   BlockHeader* block = static_cast<BlockHeader*>(p) - 1;
-  if (EndOf(block) == HeapTop) {
-    HeapTop = reinterpret_cast<char*>(block);
-    return;
+  BlockHeader* before = nullptr;
+  BlockHeader** link = &FreeBlocks;
+  while (*link != nullptr && *link < block) {
+    before = *link;
+    link = &before->NextFree;
   }
-  block->NextFree = FreeBlocks;
-  FreeBlocks = block;
+  block->NextFree = *link;
+  *link = block;
+  if (block->NextFree != nullptr) MergeInto(block, block->NextFree);
+  if (before != nullptr) {
+    MergeInto(before, block);
+    if (before->NextFree != block) block = before;
+  }
+  // The last free block, now merged, gives its room back to the top.
+  if (block->NextFree == nullptr && EndOf(block) == HeapTop) {
+    HeapTop = reinterpret_cast<char*>(block);
+    BlockHeader** last = &FreeBlocks;
+    while (*last != block) last = &(*last)->NextFree;
+    *last = nullptr;
+  }
 }
 
 uint32_t DosHeapPeak() { return HeapPeak; }
 
+// A program without the run's ending (SCRDUMP) ends as a runtime error;
+// KAVRO's ending replaces this (fatal-dos.cpp).
+__attribute__((weak)) void EndForLackOfMemory() { FailDosProgram("Runtime error 203: out of memory"); }
+
 void* operator new(size_t size) {
   void* p = DosAllocate(size);
-  if (p == nullptr) FailDosProgram("Runtime error 203: out of memory");
+  if (p == nullptr) EndForLackOfMemory();
   return p;
 }
 void* operator new[](size_t size) { return operator new(size); }
@@ -339,7 +367,7 @@ void __throw_logic_error(const char*) { FailDosProgram("Runtime error 201: logic
 void __throw_out_of_range(const char*) { FailDosProgram("Runtime error 201: out of range"); }
 void __throw_out_of_range_fmt(const char*, ...) { FailDosProgram("Runtime error 201: out of range"); }
 void __throw_invalid_argument(const char*) { FailDosProgram("Runtime error 201: invalid argument"); }
-void __throw_bad_alloc() { FailDosProgram("Runtime error 203: out of memory"); }
+void __throw_bad_alloc() { EndForLackOfMemory(); }
 void __throw_bad_array_new_length() { FailDosProgram("Runtime error 203: out of memory"); }
 void __throw_bad_function_call() { FailDosProgram("Runtime error 210: bad call"); }
 }  // namespace std

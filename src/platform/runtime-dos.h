@@ -21,6 +21,10 @@ void WriteDosText(uint16_t handle, const char* bytes, size_t size);
 /// Writes the text and a line end to standard output and ends the program
 /// with kDosInternalErrorStatus.
 [[noreturn]] void FailDosProgram(const char* what);
+/// Ends the program when the heap cannot give a block that new asks for:
+/// as a runtime error, unless the program brings its own ending (a strong
+/// definition replaces the runtime's weak one).
+[[noreturn]] void EndForLackOfMemory();
 /// The heap under the stack: a block, or null when the segment is full.
 void* DosAllocate(size_t size);
 void DosFree(void* p);
