@@ -32,6 +32,8 @@ set(kavro_dos_runtime src/platform/runtime-dos.cpp)
 # warnings.
 set(kavro_dos_driver_sources ${kavro_driver_sources})
 list(TRANSFORM kavro_dos_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp")
+# Its --help text leaves those out too.
+list(TRANSFORM kavro_dos_driver_sources REPLACE "/usage\\.cpp$" "/usage-dos.cpp")
 # The exclusion list's warnings come without their hints.
 set(kavro_dos_bbsfiles_sources ${kavro_bbsfiles_sources})
 list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/exclusion_hints-dos.cpp")

@@ -373,4 +373,26 @@ TEST(DosKavro, AListBeyondTheHeapEndsTheRunWithStatus8) {
   EXPECT_EQ(Entries(board + "/BBS/TEXT"), std::set<std::string>{"TOPDL.ANS"});
 }
 
+// The switches of the other builds' layers that the DOS build leaves out:
+// --check says so and ends with status 1, and --help does not offer it.
+TEST(DosKavro, TheCheckIsLeftOutAndSaysSo) {
+  const DosTools tools = FindDosTools();
+  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  TemporaryDirectory directory;
+  const std::string drive = DosDrive(directory, tools, {"KAVRO.EXE"});
+  const ProcessResult session = RunDosSession(tools.Dosbox, directory.Path, drive,
+                                              "KAVRO --check > C:\\CHECK.TXT\n"
+                                              "call STATUS.BAT check\n"
+                                              "KAVRO --help > C:\\HELP.TXT\n"
+                                              "call STATUS.BAT help\n");
+  ASSERT_EQ(session.Status, 0) << session.Out << session.Err;
+  EXPECT_EQ(ReadWholeFile(drive + "/STATUS.TXT"), "check 1\r\nhelp 0\r\n");
+  EXPECT_EQ(ReadWholeFile(drive + "/CHECK.TXT"),
+            "kavro: --check is not part of the DOS build; check the board with kavro on Linux or Windows\r\n");
+  const std::string help = ReadWholeFile(drive + "/HELP.TXT");
+  EXPECT_EQ(help.rfind("Usage: kavro ROOTNAME [/A]\r\n       kavro [/? | -? | --help | /V | --version]\r\n", 0), 0u)
+      << help;
+  EXPECT_EQ(help.find("--json"), std::string::npos);
+}
+
 }  // namespace
