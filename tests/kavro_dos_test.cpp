@@ -283,7 +283,12 @@ TEST(DosKavro, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
       modelRow += {static_cast<char>(cell.Character), static_cast<char>(cell.Attribute)};
       dosRow += screen.substr(at, 2);
     }
-    if (ScreenRow(screen, row).find(" seconds.") != std::string::npos) continue;
+    if (ScreenRow(screen, row).find(" seconds.") != std::string::npos) {
+      // Reported, not asserted: KAVRO's own time under DOSBox at cycles=max.
+      RecordProperty("dos_elapsed", ScreenRow(screen, row));
+      RecordProperty("dos_program_bytes", static_cast<int>(std::filesystem::file_size(tools.Build + "/KAVRO.EXE")));
+      continue;
+    }
     EXPECT_EQ(dosRow, modelRow) << "row " << row << ": " << ScreenRow(screen, row);
   }
 }
