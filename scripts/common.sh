@@ -14,6 +14,15 @@ kavro_windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest groff-
 # What the DOS build and its tests under DOSBox need: clang and GNU ld for
 # the 16-bit code, the 32-bit C++ headers, DOSBox.
 kavro_dos_packages=(clang binutils lib32stdc++-12-dev dosbox)
+# What the builds for Linux on other processors and their tests need:
+# Debian's cross compilers, qemu-user to run their programs and tests on
+# this machine, and GoogleTest's sources (built for each of them). Never
+# g++-multilib: Debian's multilib compilers conflict with these.
+kavro_cross_packages=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu qemu-user-static googletest)
+# The cross builds, each as its Debian architecture and its toolchain file
+# in cmake/: arm64 and armhf for the Raspberry Pi, s390x for a big-endian
+# machine.
+kavro_cross_targets=(arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf s390x:s390x-linux-gnu)
 
 kavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 

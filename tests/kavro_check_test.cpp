@@ -201,8 +201,9 @@ TEST(CheckRun, AReadOnlyTextDirectoryIsTheRunsAccessDenied) {
   if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop it";
   const auto runAs = [&](std::vector<std::string> arguments) {
     if (!root) return RunProcess(ProcessRun("kavro", arguments, directory.Path));
-    arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro")});
-    return RunProcess(ProcessRun("/usr/bin/setpriv", arguments, directory.Path));
+    return RunProcess(ProcessRun(
+        "/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, "kavro", arguments),
+        directory.Path));
   };
   const std::map<std::string, std::string> before = Snapshot(directory.Path);
   const ProcessResult run = runAs({"TOPDL"});

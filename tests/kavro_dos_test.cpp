@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "support/dosbox.h"
 #include "support/in_process_run.h"
+#include "support/missing_tool.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +27,22 @@ namespace {
 constexpr size_t kScreenBytes = 80 * 25 * 2;
 constexpr size_t kRecordSize = 118;
 
-// The DOS build's directory and dosbox, or the reason the test cannot run.
+// The DOS build's directory and dosbox (empty where there is none).
 struct DosTools {
   std::string Build;
   std::string Dosbox;
-  std::string Missing;
 };
 
-DosTools FindDosTools() {
-  DosTools tools{KAVRO_DOS_BUILD_DIR, FindDosbox(), {}};
-  if (tools.Build.empty())
-    tools.Missing = "no DOS build configured (cmake -DKAVRO_DOS_BUILD=DIR, DIR made with cmake/dos-i386.cmake)";
-  else if (tools.Dosbox.empty())
-    tools.Missing = "dosbox is not installed (Debian: apt-get install dosbox)";
-  return tools;
-}
+DosTools FindDosTools() { return {KAVRO_DOS_BUILD_DIR, FindDosbox()}; }
+
+// Leaves the test out without a DOS build (a build configured without one,
+// as with KAVRO_DOS=0) or without dosbox, a missing tool.
+#define SKIP_WITHOUT_DOS_TOOLS(tools)                                                                     \
+  do {                                                                                                    \
+    if ((tools).Build.empty())                                                                            \
+      GTEST_SKIP() << "no DOS build configured (cmake -DKAVRO_DOS_BUILD=DIR, DIR made with cmake/dos-i386.cmake)"; \
+    if ((tools).Dosbox.empty()) SKIP_FOR_MISSING_TOOL("dosbox", "dosbox");                               \
+  } while (false)
 
 // A batch file that records the status of the program run before it, as
 // "NAME STATUS" in C:\STATUS.TXT: DOS tests the status only as "at least".
@@ -83,7 +85,7 @@ int RowAttribute(const std::string& screen, int row) { return static_cast<unsign
 
 TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
   const DosTools tools = FindDosTools();
-  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
   const std::string drive = DosDrive(directory, tools, {"SCRDUMP.EXE"});
   const ProcessResult result = RunDosSession(tools.Dosbox, directory.Path, drive,
@@ -110,7 +112,7 @@ TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
 // the end (a second run finds another's there).
 TEST(DosPrograms, HostPartsWorkUnderDos) {
   const DosTools tools = FindDosTools();
-  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
   const std::string drive = DosDrive(directory, tools, {"HOSTCHK.EXE", "SCRDUMP.EXE"});
   // 600 records: more than a segment, and more than one buffer.
@@ -245,7 +247,7 @@ std::string DosLines(const std::vector<std::string>& lines) {
 // elapsed time apart: the runs take their own time).
 TEST(DosKavro, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
   const DosTools tools = FindDosTools();
-  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
   const std::string linuxBoard = SampleBoard(directory.Path, "linux");
   const std::string dosBoard = SampleBoard(directory.Path, "dos");
@@ -304,7 +306,7 @@ std::string NumberedLines(int count) {
 // bulletin as the Linux kavro's.
 TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   const DosTools tools = FindDosTools();
-  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  SKIP_WITHOUT_DOS_TOOLS(tools);
   const struct {
     const char* Name;
     std::vector<std::string> Options;  // kavro-mkboard's
@@ -366,7 +368,7 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
 // list.
 TEST(DosKavro, AListBeyondTheHeapEndsTheRunWithStatus8) {
   const DosTools tools = FindDosTools();
-  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
   const std::string board = SampleBoard(directory.Path, "dos");
   WriteWholeFile(board + "/BBS/EXCLUDE.KVR", NumberedLines(3000));
@@ -382,7 +384,7 @@ TEST(DosKavro, AListBeyondTheHeapEndsTheRunWithStatus8) {
 // --check says so and ends with status 1, and --help does not offer it.
 TEST(DosKavro, TheCheckIsLeftOutAndSaysSo) {
   const DosTools tools = FindDosTools();
-  if (!tools.Missing.empty()) GTEST_SKIP() << tools.Missing;
+  SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
   const std::string drive = DosDrive(directory, tools, {"KAVRO.EXE"});
   const ProcessResult session = RunDosSession(tools.Dosbox, directory.Path, drive,

@@ -4,6 +4,7 @@
 // running under DOSBox would find and read them.
 #include "bbsfiles/board_writer.h"
 #include "support/dosbox.h"
+#include "support/missing_tool.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ Board DosBoard() {
 
 TEST(DosboxView, DosFindsTheBulletinUnderItsNameAndReadsItByteForByte) {
   const std::string dosbox = FindDosbox();
-  if (dosbox.empty()) GTEST_SKIP() << "dosbox is not installed (Debian: apt-get install dosbox)";
+  if (dosbox.empty()) SKIP_FOR_MISSING_TOOL("dosbox", "dosbox");
 
   TemporaryDirectory directory;
   WriteBoard(DosBoard(), directory.Path);

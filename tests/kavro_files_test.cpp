@@ -38,20 +38,42 @@ struct Account {
   gid_t Gid;
 };
 
-// A system user of that name (with its own group), made for the test where
-// the machine has none; nullopt where it cannot be made (not root, no
-// useradd). Tests running at once may make the same one.
-std::optional<Account> TestUser(const std::string& name) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (const passwd* user = getpwnam(name.c_str())) return Account{user->pw_uid, user->pw_gid};
-    if (geteuid() != 0) return std::nullopt;
-    const char* useradd = access("/usr/sbin/useradd", X_OK) == 0 ? "/usr/sbin/useradd" : "/sbin/useradd";
-    if (access(useradd, X_OK) != 0) return std::nullopt;
-    RunProcess(ProcessRun(useradd, {"--system", "--user-group", "--no-create-home", "--shell", "/usr/sbin/nologin", name}));
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
+// The user administration program, or "" where there is none.
+std::string UserTool(const std::string& name) {
+  for (const std::string directory : {"/usr/sbin/", "/sbin/"})
+    if (access((directory + name).c_str(), X_OK) == 0) return directory + name;
+  return {};
 }
+
+// A system user (with its own group) made for the test, as root, and
+// removed with its group at scope end. Its name, ROLE-PID, is this test
+// process's own, so that runs at once (other builds' tests) neither share
+// nor remove each other's; Made is empty where it cannot be made (not root,
+// no useradd). useradd and userdel are tried again while another one holds
+// the user files.
+class TestUser {
+ public:
+  explicit TestUser(const std::string& role) : Name(role + "-" + std::to_string(getpid())) {
+    const std::string useradd = UserTool("useradd");
+    if (geteuid() != 0 || useradd.empty()) return;
+    for (int attempt = 0; attempt < 20 && !Made; ++attempt) {
+      RunProcess(ProcessRun(useradd, {"--system", "--user-group", "--no-create-home", "--shell", "/usr/sbin/nologin", Name}));
+      if (const passwd* user = getpwnam(Name.c_str())) Made = Account{user->pw_uid, user->pw_gid};
+      else std::this_thread::sleep_for(50ms);
+    }
+  }
+  ~TestUser() {
+    const std::string userdel = UserTool("userdel");
+    for (int attempt = 0; Made && !userdel.empty() && attempt < 20 && getpwnam(Name.c_str()) != nullptr; ++attempt) {
+      if (RunProcess(ProcessRun(userdel, {Name})).Status != 0) std::this_thread::sleep_for(50ms);
+    }
+  }
+  TestUser(const TestUser&) = delete;
+  TestUser& operator=(const TestUser&) = delete;
+
+  const std::string Name;
+  std::optional<Account> Made;
+};
 
 // The stored form of an access ACL: the owner and one more user may read
 // and write, the group and others nothing.
@@ -104,36 +126,35 @@ class KavroFiles : public ::testing::Test {
     WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
     chmod(At("TEXT/TOPDL.ANS").c_str(), bulletinMode);
     return RunProcess(ProcessRun(
-        "/usr/bin/setpriv",
-        {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro"), "TOPDL", "/A"}, Directory.Path));
+        "/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, "kavro", {"TOPDL", "/A"}),
+        Directory.Path));
   }
 
   // Starts kavro and stops it once its temporary file is there and locked,
   // holding the file; nullopt when every attempt stopped it too late.
   std::optional<pid_t> StoppedWhileWriting() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      CreationStop creation(At("TEXT"));
-      const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL", "/A"}, Directory.Path), Directory.Path);
-      const bool created = creation.StopAt(run.Pid, ".TOPDL.ANS.kavro-", 20s);
-      kill(run.Pid, SIGSTOP);
+    const std::optional<BackgroundProcess> run =
+        StopAtItsTemporaryFile(ProcessRun("kavro", {"TOPDL", "/A"}, Directory.Path), Directory.Path, At("TEXT"),
+                               ".TOPDL.ANS.kavro-", [this](pid_t pid) { return HoldsItsTemporaryFile(pid); });
+    return run ? std::optional<pid_t>(run->Pid) : std::nullopt;
+  }
+
+  // Stopped as it made the file, a Linux program may not hold its lock yet:
+  // it goes on a little at a time until it does (a Windows program holds
+  // its file from the moment it makes it). False when it never did.
+  bool HoldsItsTemporaryFile(pid_t pid) const {
+    for (int step = 0; step < 1000; ++step) {
+      const std::set<std::string> made = Temporaries();
+      if (made.size() != 1) return false;
+      if (RunsWindowsPrograms() || HoldsLock(pid, *made.begin())) return true;
+      kill(pid, SIGCONT);
+      std::this_thread::sleep_for(20us);
+      kill(pid, SIGSTOP);
       int status = 0;
-      waitpid(run.Pid, &status, WUNTRACED);
-      // Stopped as it made the file, a Linux program may not hold its lock
-      // yet: it goes on a little at a time until it does. (A Windows program
-      // holds its file from the moment it makes it.)
-      for (int step = 0; created && WIFSTOPPED(status) && step < 1000; ++step) {
-        const std::set<std::string> made = Temporaries();
-        if (made.size() != 1) break;
-        if (RunsWindowsPrograms() || HoldsLock(run.Pid, *made.begin())) return run.Pid;
-        kill(run.Pid, SIGCONT);
-        std::this_thread::sleep_for(20us);
-        kill(run.Pid, SIGSTOP);
-        waitpid(run.Pid, &status, WUNTRACED);
-      }
-      if (WIFSTOPPED(status)) kill(run.Pid, SIGCONT);
-      if (!WIFEXITED(status) && !WIFSIGNALED(status)) WaitForEnd(run.Pid);
+      waitpid(pid, &status, WUNTRACED);
+      if (!WIFSTOPPED(status)) return false;  // it ended
     }
-    return std::nullopt;
+    return false;
   }
 
   // Whether the process holds a lock on the file in TEXT (from /proc/locks,
@@ -164,9 +185,11 @@ class KavroFiles : public ::testing::Test {
 TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
   if (RunsWindowsPrograms()) GTEST_SKIP() << "needs POSIX owners, modes, ACLs and symbolic links, which Windows files have not";
   if (geteuid() != 0) GTEST_SKIP() << "needs root: the run must be able to keep owners";
-  const std::optional<Account> bbs = TestUser("kavro-bbs");
-  const std::optional<Account> guest = TestUser("kavro-guest");
-  if (!bbs || !guest) GTEST_SKIP() << "cannot make the users kavro-bbs and kavro-guest (useradd)";
+  const TestUser bbsUser("kavro-bbs");
+  const TestUser guestUser("kavro-guest");
+  if (!bbsUser.Made || !guestUser.Made) GTEST_SKIP() << "cannot make the users " << bbsUser.Name << " and " << guestUser.Name << " (useradd)";
+  const std::optional<Account>& bbs = bbsUser.Made;
+  const std::optional<Account>& guest = guestUser.Made;
   const std::string bulletin = At("TEXT/TOPDL.ANS");
   const std::string elsewhere = At("ELSEWHERE");
   fs::create_directory(elsewhere);

@@ -50,28 +50,16 @@ TEST_F(InterruptTest, SignalWhileWritingLeavesThePreviousBulletin) {
   const std::string text = At("TEXT");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Program) + " " + strsignal(c.Signal));
-    bool hit = false;
-    for (int attempt = 0; attempt < 50 && !hit; ++attempt) {
-      WriteWholeFile(text + "/TOPDL.ANS", kPreviousBulletin);
-      CreationStop creation(text);
-      const BackgroundProcess run = StartProcess(ProcessRun(c.Program, {"TOPDL"}, Directory.Path), Directory.Path);
-      const bool created = creation.StopAt(run.Pid, ".TOPDL.ANS.", std::chrono::seconds(20));
-      ASSERT_TRUE(created) << "no temporary file appeared";
-      int status = 0;
-      waitpid(run.Pid, &status, WUNTRACED);
-      if (WIFSTOPPED(status) && Entries(text).size() == 2) {
-        hit = true;
-        kill(run.Pid, c.Signal);
-        kill(run.Pid, SIGCONT);
-        EXPECT_EQ(WaitForEnd(run.Pid), c.Status);
-        EXPECT_EQ(Entries(text), std::set<std::string>{"TOPDL.ANS"}) << "the temporary file is removed";
-        EXPECT_EQ(ReadWholeFile(text + "/TOPDL.ANS"), kPreviousBulletin);
-      } else if (WIFSTOPPED(status)) {
-        kill(run.Pid, SIGCONT);
-        WaitForEnd(run.Pid);
-      }
-    }
-    EXPECT_TRUE(hit) << "no attempt stopped the program while it wrote";
+    // Stopped with its temporary file beside the old bulletin: before the rename.
+    const std::optional<BackgroundProcess> run = StopAtItsTemporaryFile(
+        ProcessRun(c.Program, {"TOPDL"}, Directory.Path), Directory.Path, text, ".TOPDL.ANS.kavro-",
+        [&](pid_t) { return Entries(text).size() == 2; }, [&] { WriteWholeFile(text + "/TOPDL.ANS", kPreviousBulletin); });
+    ASSERT_TRUE(run) << "no attempt stopped the program while it wrote";
+    kill(run->Pid, c.Signal);
+    kill(run->Pid, SIGCONT);
+    EXPECT_EQ(WaitForEnd(run->Pid), c.Status);
+    EXPECT_EQ(Entries(text), std::set<std::string>{"TOPDL.ANS"}) << "the temporary file is removed";
+    EXPECT_EQ(ReadWholeFile(text + "/TOPDL.ANS"), kPreviousBulletin);
   }
 }
 
@@ -89,7 +77,9 @@ TEST_F(InterruptTest, CtrlBreakDuringALongScan) {
   ASSERT_GE(inotify, 0);
   ASSERT_GE(inotify_add_watch(inotify, At("AREAS").c_str(), IN_OPEN), 0);
   const BackgroundProcess run = StartProcess(ProcessRun("kavro", {"TOPDL"}, Directory.Path), Directory.Path);
-  const bool scanning = AwaitNamedEvent(inotify, "BUSY.FA", std::chrono::seconds(20));
+  // The second open of the list: the first area's name is on the screen by
+  // then, however slowly the program runs (under an emulator, say).
+  const bool scanning = AwaitNamedEvent(inotify, "BUSY.FA", std::chrono::seconds(20), 2);
   close(inotify);
   ASSERT_TRUE(scanning);
   kill(run.Pid, SIGINT);

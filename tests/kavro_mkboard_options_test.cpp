@@ -126,8 +126,8 @@ TEST(MakeBoardOptions, AReadOnlyDirectoryGivesTheSystemsReason) {
   // Permissions do not hold for root: run as nobody then.
   const bool root = geteuid() == 0;
   if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop it";
-  ProcessRun run = root ? ProcessRun("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                           BuiltProgram("kavro-mkboard"), readOnly})
+  ProcessRun run = root ? ProcessRun("/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"},
+                                                                     "kavro-mkboard", {readOnly}))
                         : ProcessRun("kavro-mkboard", {readOnly});
   const ProcessResult result = RunProcess(run);
   EXPECT_EQ(result.Status, 1);

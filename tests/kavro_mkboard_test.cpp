@@ -293,9 +293,15 @@ TEST(SampleBoard, ThePrintedLinesRunAsTheyAre) {
     const ProcessResult made = MakeBoard({board});
     ASSERT_EQ(made.Status, 0) << made.Err;
     const std::vector<std::string> lines = SplitLines(made.Out);
-    const ProcessResult night = RunsWindowsPrograms()
-                                    ? RunCommandLines(lines, directory.Path)
-                                    : RunProcess(ProcessRun("/bin/sh", {"-ec", made.Out}, directory.Path));
+    // A build for another processor's kavro starts through its emulator.
+    std::string typed = made.Out;
+    if (RunsEmulatedPrograms()) {
+      std::string command;
+      for (const std::string& word : ProgramCommand(BuiltProgram("kavro"))) command += (command.empty() ? "" : " ") + word;
+      typed.replace(typed.find(BuiltProgram("kavro")), BuiltProgram("kavro").size(), command);
+    }
+    const ProcessResult night = RunsWindowsPrograms() ? RunCommandLines(lines, directory.Path)
+                                                      : RunProcess(ProcessRun("/bin/sh", {"-ec", typed}, directory.Path));
     EXPECT_EQ(night.Status, 0) << made.Out << night.Out << night.Err;
     EXPECT_EQ(TableRows(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS")).size(), 10u);
   }

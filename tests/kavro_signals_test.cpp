@@ -59,49 +59,40 @@ class SignalTest : public ::testing::Test {
     setrlimit(RLIMIT_CORE, &none);
   }
 
-  // Starts the run and stops it in the phase; false when the program ended
-  // before the stop landed in it (the caller tries again).
-  bool StartAndStopIn(const std::string& program, Phase phase, const std::string& board, BackgroundProcess& run,
-                      const std::string& launcher = {}) {
+  // Starts the run (through the launcher when one is given) on the old
+  // bulletin and stops it in the phase, scanning or writing; nothing when no
+  // attempt stopped it there.
+  std::optional<BackgroundProcess> StoppedIn(const std::string& program, Phase phase, const std::string& board,
+                                             const std::string& launcher = {}) {
     const std::string text = board + "/TEXT";
+    const std::vector<std::string> arguments{"TOPDL", "/A"};
+    const ProcessRun what = launcher.empty() ? ProcessRun(program, arguments, board)
+                                             : ProcessRun(launcher, Launching({}, program, arguments), board);
+    const auto layOldBulletin = [&] { WriteWholeFile(text + "/TOPDL.ANS", kPreviousBulletin); };
     // The writing is too short to stop the program in by watching alone:
-    // its temporary file's making is held until the stop is sent. The
-    // other phases are watched for.
-    std::optional<CreationStop> creation;
-    int inotify = -1;
-    if (phase == Phase::Writing) {
-      creation.emplace(text);
-    } else {
-      inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    // its temporary file's making is held until the stop is sent. Before
+    // the rename the file stands beside the old bulletin.
+    if (phase == Phase::Writing)
+      return StopAtItsTemporaryFile(what, Output.Path, text, ".TOPDL.ANS.kavro-",
+                                    [&](pid_t) { return Entries(text).size() == 2; }, layOldBulletin);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      layOldBulletin();
+      const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
       EXPECT_GE(inotify, 0);
-      const bool scanning = phase == Phase::Scanning;
-      EXPECT_GE(inotify_add_watch(inotify, (scanning ? board + "/AREAS" : text).c_str(), scanning ? IN_OPEN : IN_MOVED_TO), 0);
+      EXPECT_GE(inotify_add_watch(inotify, (board + "/AREAS").c_str(), IN_OPEN), 0);
+      const BackgroundProcess run = StartProcess(what, Output.Path);
+      // The second open of the list: the first area's name is on the screen
+      // by then.
+      const bool seen = AwaitNamedEvent(inotify, "BUSY.FA", std::chrono::seconds(20), 2);
+      close(inotify);
+      EXPECT_TRUE(seen) << "the run never reached the phase";
+      kill(run.Pid, SIGSTOP);
+      int status = 0;
+      waitpid(run.Pid, &status, WUNTRACED);
+      if (WIFSTOPPED(status)) return run;
+      if (!seen) break;
     }
-    std::vector<std::string> arguments{"TOPDL", "/A"};
-    ProcessRun what(program, arguments, board);
-    if (!launcher.empty()) {
-      arguments.insert(arguments.begin(), BuiltProgram(program));
-      what = ProcessRun(launcher, arguments, board);
-    }
-    run = StartProcess(what, Output.Path);
-    const char* name = phase == Phase::Scanning ? "BUSY.FA" : phase == Phase::Writing ? ".TOPDL.ANS." : "TOPDL.ANS";
-    // While scanning, the second open of the list: the first area's name is
-    // on the screen by then.
-    const bool seen = creation ? creation->StopAt(run.Pid, name, std::chrono::seconds(20))
-                               : AwaitNamedEvent(inotify, name, std::chrono::seconds(20), phase == Phase::Scanning ? 2 : 1);
-    if (inotify >= 0) close(inotify);
-    EXPECT_TRUE(seen) << "the run never reached the phase";
-    kill(run.Pid, SIGSTOP);
-    int status = 0;
-    waitpid(run.Pid, &status, WUNTRACED);
-    if (!WIFSTOPPED(status)) return false;  // it ended first
-    const size_t entries = Entries(text).size();
-    if (phase == Phase::Writing && entries != 2) {  // the rename came first
-      kill(run.Pid, SIGCONT);
-      WaitForEnd(run.Pid);
-      return false;
-    }
-    return true;
+    return std::nullopt;
   }
 
   // What a signalled run left.
@@ -114,20 +105,15 @@ class SignalTest : public ::testing::Test {
   // Starts the run, stops it in the scan or while it writes the bulletin,
   // signals it and lets it go on to its end.
   Ended StopAndSignal(const std::string& program, Phase phase, const std::string& board, int signalNumber) {
-    BackgroundProcess run;
-    bool stopped = false;
-    for (int attempt = 0; attempt < 50 && !stopped; ++attempt) {
-      WriteWholeFile(board + "/TEXT/TOPDL.ANS", kPreviousBulletin);
-      stopped = StartAndStopIn(program, phase, board, run);
-    }
-    EXPECT_TRUE(stopped) << "no attempt stopped the program in the phase";
-    if (!stopped) return {};
-    kill(run.Pid, signalNumber);
-    kill(run.Pid, SIGCONT);
+    const std::optional<BackgroundProcess> run = StoppedIn(program, phase, board);
+    EXPECT_TRUE(run) << "no attempt stopped the program in the phase";
+    if (!run) return {};
+    kill(run->Pid, signalNumber);
+    kill(run->Pid, SIGCONT);
     Ended ended;
-    ended.Status = WaitForEnd(run.Pid);
-    ended.Transcript = ReadWholeFile(run.OutPath);
-    ended.Errors = ReadWholeFile(run.ErrPath);
+    ended.Status = WaitForEnd(run->Pid);
+    ended.Transcript = ReadWholeFile(run->OutPath);
+    ended.Errors = ReadWholeFile(run->ErrPath);
     return ended;
   }
 
@@ -146,7 +132,10 @@ class SignalTest : public ::testing::Test {
     for (ssize_t n; (n = write(out[1], filler.data(), filler.size())) > 0;) filled += static_cast<size_t>(n);
     fcntl(out[1], F_SETFL, 0);
     const std::string errors = Output.Path + "/after-rename.err";
-    std::string path = BuiltProgram(program);
+    std::vector<std::string> words = Launching({}, program, {"TOPDL", "/A"});
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
       const int input = open("/dev/null", O_RDONLY);
@@ -159,7 +148,7 @@ class SignalTest : public ::testing::Test {
       for (int each = 1; each < NSIG; ++each) signal(each, SIG_DFL);
       char env[] = "PATH=/usr/bin:/bin";
       char* envp[] = {env, nullptr};
-      execle(path.c_str(), program.c_str(), "TOPDL", "/A", nullptr, envp);
+      execve(argv[0], argv.data(), envp);
       _exit(127);
     }
     close(out[1]);
@@ -220,7 +209,7 @@ TEST_F(SignalTest, EveryEndingSignalEndsTheRunCleanlyAndThenTheProgram) {
       if (phase != Phase::AfterTheRename) {
         EXPECT_EQ(transcript.find("done."), std::string::npos) << transcript;
       }
-      EXPECT_EQ(ended.Errors, "");
+      EXPECT_EQ(WithoutEmulatorReport(ended.Errors), "");
     }
   }
 }
@@ -232,19 +221,14 @@ TEST_F(SignalTest, ASignalIgnoredAtTheStartStaysIgnored) {
     GTEST_SKIP() << "needs POSIX signals and nohup, which the Windows programs under Wine do not take";
   TemporaryDirectory board;
   WriteBoard(SmallBoard(), board.Path);
-  BackgroundProcess run;
-  bool stopped = false;
-  for (int attempt = 0; attempt < 50 && !stopped; ++attempt) {
-    WriteWholeFile(board.Path + "/TEXT/TOPDL.ANS", kPreviousBulletin);
-    stopped = StartAndStopIn("kavro", Phase::Writing, board.Path, run, "/usr/bin/nohup");
-  }
-  ASSERT_TRUE(stopped);
-  kill(run.Pid, SIGHUP);
-  kill(run.Pid, SIGCONT);
-  EXPECT_EQ(WaitForEnd(run.Pid), 0);
+  const std::optional<BackgroundProcess> run = StoppedIn("kavro", Phase::Writing, board.Path, "/usr/bin/nohup");
+  ASSERT_TRUE(run);
+  kill(run->Pid, SIGHUP);
+  kill(run->Pid, SIGCONT);
+  EXPECT_EQ(WaitForEnd(run->Pid), 0);
   EXPECT_NE(ReadWholeFile(board.Path + "/TEXT/TOPDL.ANS"), kPreviousBulletin);
   EXPECT_EQ(Entries(board.Path + "/TEXT"), std::set<std::string>{"TOPDL.ANS"});
-  EXPECT_NE(ReadWholeFile(run.OutPath).find("Elapsed Time... "), std::string::npos);
+  EXPECT_NE(ReadWholeFile(run->OutPath).find("Elapsed Time... "), std::string::npos);
 }
 
 // Runs the program with standard output on the descriptor given; returns
@@ -253,7 +237,10 @@ ProcessResult RunWithOutputOn(int output, const std::string& program, std::vecto
                               const std::string& directory) {
   int err[2];
   if (pipe(err) != 0) return {};
-  std::string path = BuiltProgram(program);
+  std::vector<std::string> words = Launching({}, program, arguments);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     dup2(output, 1);
@@ -263,12 +250,9 @@ ProcessResult RunWithOutputOn(int output, const std::string& program, std::vecto
     dup2(input, 0);
     if (chdir(directory.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
-    std::vector<char*> argv{path.data()};
-    for (std::string& word : arguments) argv.push_back(word.data());
-    argv.push_back(nullptr);
     char env[] = "PATH=/usr/bin:/bin";
     char* envp[] = {env, nullptr};
-    execve(path.c_str(), argv.data(), envp);
+    execve(argv[0], argv.data(), envp);
     _exit(127);
   }
   close(err[1]);

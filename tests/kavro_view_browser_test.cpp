@@ -1,6 +1,7 @@
 // kavro-view's web page in a real browser: headless Chromium lays out the
 // sample bulletin's page in a window as narrow as a phone's and in a wide
 // one, and the page's own layout must not scroll sideways.
+#include "support/missing_tool.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ Layout LayoutIn(const std::string& document, const TemporaryDirectory& directory
 }
 
 TEST(ViewerInBrowser, TheSampleBulletinFitsANarrowAndAWideWindowWithRowsThatTouch) {
-  if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "chromium is not installed: the web page is not tried in a browser";
+  if (access(kChromium, X_OK) != 0) SKIP_FOR_MISSING_TOOL("chromium", "chromium");
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
   ASSERT_EQ(RunProcess(ProcessRun("kavro-mkboard", {board})).Status, 0);

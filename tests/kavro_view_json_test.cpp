@@ -82,7 +82,7 @@ TEST_F(ViewerJson, TheSampleBulletinGivesTheRowsOfItsTable) {
   // On standard output it takes the page text's place; read from standard
   // input, the bulletin has neither name nor time.
   const ProcessResult piped = RunProcess(ProcessRun(
-      "/bin/sh", {"-c", "exec \"$0\" - --json - < TEXT/TOPDL.ANS", BuiltProgram("kavro-view")}, Directory.Path));
+      "/bin/sh", Launching({"-c", "exec \"$0\" \"$@\" - --json - < TEXT/TOPDL.ANS"}, "kavro-view", {}), Directory.Path));
   ASSERT_EQ(piped.Status, 0) << piped.Err;
   WriteWholeFile(At("piped.json"), piped.Out);
   expected[0] = "None";

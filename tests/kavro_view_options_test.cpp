@@ -107,7 +107,7 @@ TEST_F(ViewerOptions, ColourFollowsTheChoiceInPipesAndOnTerminals) {
 TEST_F(ViewerOptions, MinusReadsStandardInput) {
   WriteWholeFile(At("B.ANS"), "~SC\r\n|15Top |07ten\r\n");
   // A shell gives the file as standard input; "./-" would be a file named "-".
-  ProcessRun run("/bin/sh", {"-c", "exec \"$0\" - --html=page.html < B.ANS", BuiltProgram("kavro-view")},
+  ProcessRun run("/bin/sh", Launching({"-c", "exec \"$0\" \"$@\" - --html=page.html < B.ANS"}, "kavro-view", {}),
                  Directory.Path);
   const ProcessResult result = RunProcess(run);
   ASSERT_EQ(result.Status, 0) << result.Err;
@@ -116,7 +116,8 @@ TEST_F(ViewerOptions, MinusReadsStandardInput) {
   EXPECT_NE(html.find("<title>Bulletin</title>"), std::string::npos);
   EXPECT_NE(html.find(">Top </span>"), std::string::npos);
 
-  const ProcessResult closed = RunProcess(ProcessRun("/bin/sh", {"-c", "exec \"$0\" - <&-", BuiltProgram("kavro-view")}));
+  const ProcessResult closed =
+      RunProcess(ProcessRun("/bin/sh", Launching({"-c", "exec \"$0\" \"$@\" - <&-"}, "kavro-view", {})));
   EXPECT_EQ(closed.Status, 1);
   EXPECT_EQ(SplitLines(closed.Err).at(0), "kavro-view: cannot read standard input: Bad file descriptor");
 }

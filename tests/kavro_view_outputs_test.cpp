@@ -252,7 +252,8 @@ TEST_F(ViewOutputs, AnOutputOverTheInputOrTheOtherOutputIsRefused) {
   }
   // Standard input read from the file that the output names.
   const ProcessResult piped = RunProcess(
-      ProcessRun("/bin/sh", {"-c", "exec \"$0\" - --html LINK.ANS < IN.ANS", BuiltProgram("kavro-view")}, Directory.Path));
+      ProcessRun("/bin/sh", Launching({"-c", "exec \"$0\" \"$@\" - --html LINK.ANS < IN.ANS"}, "kavro-view", {}),
+                 Directory.Path));
   EXPECT_EQ(piped.Status, 2);
   EXPECT_EQ(piped.Err, "kavro-view: --html names the input file\n");
   EXPECT_EQ(ReadWholeFile(At("IN.ANS")), kBulletin);
@@ -279,8 +280,8 @@ TEST_F(ViewOutputs, AttributesThatCannotBeKeptAreNamed) {
   chmod(Directory.Path.c_str(), 0777);
   WriteWholeFile(At("OUT.html"), "root's page");
   ASSERT_EQ(chmod(At("OUT.html").c_str(), 0644), 0);
-  ProcessRun run("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", BuiltProgram("kavro-view"),
-                                       "IN.ANS", "--html", "OUT.html"},
+  ProcessRun run("/usr/bin/setpriv",
+                 Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, "kavro-view", {"IN.ANS", "--html", "OUT.html"}),
                  Directory.Path);
   const ProcessResult result = RunProcess(run);
   EXPECT_EQ(result.Status, 0) << result.Err;

@@ -1,6 +1,7 @@
 // The manual pages as the build makes them: each one formats without a
 // warning, and the pages of kavro and velsor, made from one source, each say
 // their own program's behaviour.
+#include "support/missing_tool.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ const std::string kSourcePages = std::string(KAVRO_SOURCE_DIR) + "/man/";
 
 TEST(ManualPages, EveryPageFormatsWithoutAWarning) {
   const std::string groff = "/usr/bin/groff";
-  if (access(groff.c_str(), X_OK) != 0) GTEST_SKIP() << "groff is not installed (Debian: apt-get install groff-base)";
+  if (access(groff.c_str(), X_OK) != 0) SKIP_FOR_MISSING_TOOL("groff", "groff-base");
   for (const std::string& page : {kBuiltPages + "kavro.1", kBuiltPages + "velsor.1", kSourcePages + "kavro-view.1",
                                   kSourcePages + "kavro-mkboard.1"}) {
     SCOPED_TRACE(page);

@@ -81,16 +81,20 @@ TEST(Screens, HelpShowsTheSyntaxOnRowsFiveToEighteen) {
 TEST(Screens, VersionScreenKeepsTheStartUpColours) {
   InitConsoleModel();
   ShowVersion();
-  // This test binary links the kavro part: the text starts on row 1 (velsor's
-  // empty first row is checked on the process).
-  EXPECT_EQ(ScreenRowText(1), "Kavro Top Download Listings v1.01  by Midnight Byte");
-  EXPECT_EQ(ScreenRowText(2).size(), 49u);
-  EXPECT_EQ(ScreenRowText(3), "");
-  EXPECT_EQ(ScreenRowText(4).rfind("Compiled Under: ", 0), 0u);
-  EXPECT_GT(ScreenRowText(4).size(), std::string("Compiled Under: ").size());
-  EXPECT_EQ(ScreenRowText(5), "Compilation Date: Thu 1 Oct 1998  9:30a");
+  // kavro's text starts on row 1, velsor's a row lower (kavro_tests links
+  // the one, velsor_tests the other).
+  const int top = ProgramName() == "velsor" ? 2 : 1;
+  if (top == 2) {
+    EXPECT_EQ(ScreenRowText(1), "");
+  }
+  EXPECT_EQ(ScreenRowText(top), "Kavro Top Download Listings v1.01  by Midnight Byte");
+  EXPECT_EQ(ScreenRowText(top + 1).size(), 49u);
+  EXPECT_EQ(ScreenRowText(top + 2), "");
+  EXPECT_EQ(ScreenRowText(top + 3).rfind("Compiled Under: ", 0), 0u);
+  EXPECT_GT(ScreenRowText(top + 3).size(), std::string("Compiled Under: ").size());
+  EXPECT_EQ(ScreenRowText(top + 4), "Compilation Date: Thu 1 Oct 1998  9:30a");
   EXPECT_EQ(Screen().Cells[0][0].Attribute, 0x07);
-  EXPECT_EQ(Screen().CursorRow, 6);
+  EXPECT_EQ(Screen().CursorRow, top + 5);
 }
 
 TEST(Screens, ElapsedTimeText) {

@@ -68,6 +68,50 @@ const ScreenModel& Screen() { return TheScreen; }
 
 void SetConsoleObserver(const ConsoleObserver* observer) { Observer = observer; }
 
+namespace {
+
+constexpr int64_t kPaintInterval = 33;  // milliseconds: about 30 pictures a second
+
+const LiveConsole* Live = nullptr;
+bool LiveDirty = false;  // changed since the last picture
+bool LiveDrawn = false;  // changed since the start
+int64_t LastPaint = 0;
+
+void PaintLive() {
+  Live->Paint();
+  LiveDirty = false;
+  LastPaint = Live->NowMilliseconds();
+}
+
+void LiveCleared() {
+  Live->MarkCleared();
+  LiveDrawn = true;
+}
+
+void LiveChanged() {
+  LiveDirty = true;
+  LiveDrawn = true;
+  if (Live->NowMilliseconds() - LastPaint >= kPaintInterval) PaintLive();
+}
+
+constexpr ConsoleObserver kLiveObserver{LiveCleared, LiveChanged};
+
+}  // namespace
+
+void StartLiveConsole(const LiveConsole& console) {
+  Live = &console;
+  LiveDirty = false;
+  LiveDrawn = false;
+  LastPaint = console.NowMilliseconds() - kPaintInterval;
+  SetConsoleObserver(&kLiveObserver);
+}
+
+void FlushLiveConsole() {
+  if (Live != nullptr && LiveDirty) PaintLive();
+}
+
+bool LiveConsoleDrawn() { return LiveDrawn; }
+
 bool ConsoleObserved() { return Observer != nullptr; }
 
 void HonourBreak() { CheckBreak(); }

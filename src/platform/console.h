@@ -100,6 +100,25 @@ void SetConsoleObserver(const ConsoleObserver* observer);
 /// Whether an observer hears of the changes (the screen is watched live).
 bool ConsoleObserved();
 
+/// What a host's live console gives the paced observer: its painting (the
+/// whole model, as it differs from the last picture), the mark of a cleared
+/// screen for its next picture, and its monotonic clock in milliseconds.
+struct LiveConsole {
+  void (*Paint)();
+  void (*MarkCleared)();
+  int64_t (*NowMilliseconds)();
+};
+/// Draws the model live on the host's console, the same way on every host:
+/// a change is painted at once when the last picture is older than the
+/// paint interval (about 30 pictures a second), else by a later change or
+/// FlushLiveConsole. Becomes the model's observer.
+void StartLiveConsole(const LiveConsole& console);
+/// Paints what changed since the last picture, if anything did.
+void FlushLiveConsole();
+/// Whether the model changed since StartLiveConsole (else the console is
+/// left as it was).
+bool LiveConsoleDrawn();
+
 /// Chooses how the model reaches the person: drawn live on a terminal, or a
 /// transcript on standard output when the program ends. When output is not
 /// a terminal the model still takes every write, but nothing is rendered

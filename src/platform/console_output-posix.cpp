@@ -21,15 +21,10 @@ enum class OutputMode { None, Terminal, Transcript };
 
 OutputMode Mode = OutputMode::None;
 TerminalPicture Picture;
-bool Dirty = false;
-bool Drawn = false;        // the model has changed since the start
-long long LastPaint = 0;   // milliseconds, monotonic
 int OutputError = 0;
 volatile sig_atomic_t WindowChanged = 0;
 
-constexpr long long kPaintInterval = 33;  // about 30 pictures a second
-
-long long NowMilliseconds() {
+int64_t NowMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
@@ -77,22 +72,11 @@ void FollowWindowSize() {
 void Paint() {
   FollowWindowSize();
   WriteAll(RenderScreenUpdate(Picture, Screen()));
-  Dirty = false;
-  LastPaint = NowMilliseconds();
 }
 
-void ScreenCleared() {
-  Picture.Cleared = true;
-  Drawn = true;
-}
+void MarkCleared() { Picture.Cleared = true; }
 
-void ScreenChanged() {
-  Dirty = true;
-  Drawn = true;
-  if (NowMilliseconds() - LastPaint >= kPaintInterval) Paint();
-}
-
-constexpr ConsoleObserver kTerminalObserver{ScreenCleared, ScreenChanged};
+constexpr LiveConsole kTerminal{Paint, MarkCleared, NowMilliseconds};
 
 }  // namespace
 
@@ -111,7 +95,6 @@ void StartConsoleOutput() {
     return;
   }
   Mode = OutputMode::Terminal;
-  SetConsoleObserver(&kTerminalObserver);
   Picture.Colour = kind == OutputKind::ColourTerminal;
   struct sigaction action {};
   action.sa_handler = OnWindowChange;
@@ -119,21 +102,20 @@ void StartConsoleOutput() {
   action.sa_flags = SA_RESTART;  // a resize is no reason to interrupt a call
   sigaction(SIGWINCH, &action, nullptr);
   ReadWindowSize();
-  LastPaint = NowMilliseconds() - kPaintInterval;
+  StartLiveConsole(kTerminal);
 }
 
 void StartTextOutput() { Mode = OutputMode::None; }
 
 void FlushConsole() {
-  if (Mode == OutputMode::Terminal && Dirty) Paint();
+  if (Mode == OutputMode::Terminal) FlushLiveConsole();
 }
 
 void FinishConsoleOutput() {
   if (Mode == OutputMode::Terminal) {
-    if (!Drawn) return;  // nothing was shown: the terminal is left as it was
+    if (!LiveConsoleDrawn()) return;  // nothing was shown: the terminal is left as it was
     FollowWindowSize();
     WriteAll(RenderFinalScreen(Picture, Screen()));
-    Dirty = false;
   } else if (Mode == OutputMode::Transcript) {
     WriteAll(ScreenTranscript(Screen()));
   }

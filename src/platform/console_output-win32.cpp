@@ -37,12 +37,7 @@ HANDLE Output = INVALID_HANDLE_VALUE;
 SMALL_RECT Window{};          // the visible part of the console buffer
 WORD StartAttribute = 0x07;  // given back at the end
 bool Cleared = true;
-bool Dirty = false;
-bool Drawn = false;  // the model has changed since the start
 int OutputError = 0;
-ULONGLONG LastPaint = 0;
-
-constexpr ULONGLONG kPaintInterval = 33;  // about 30 pictures a second
 
 int WindowColumns() { return std::min(kScreenColumns, Window.Right - Window.Left + 1); }
 int WindowRows() { return std::min(kScreenRows, Window.Bottom - Window.Top + 1); }
@@ -66,8 +61,6 @@ void Paint() {
   const int row = std::min(screen.CursorRow, WindowRows());
   const int column = std::min(screen.CursorColumn, WindowColumns());
   Calls.SetCursorPosition(Output, COORD{static_cast<SHORT>(Window.Left + column - 1), static_cast<SHORT>(Window.Top + row - 1)});
-  Dirty = false;
-  LastPaint = GetTickCount64();
 }
 
 // The row below the last one with something on it (from 1).
@@ -85,18 +78,10 @@ void WriteAll(std::string_view bytes) {
   if (OutputError == 0) OutputError = static_cast<int>(WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), bytes));
 }
 
-void ScreenCleared() {
-  Cleared = true;
-  Drawn = true;
-}
+void MarkCleared() { Cleared = true; }
+int64_t NowMilliseconds() { return static_cast<int64_t>(GetTickCount64()); }
 
-void ScreenChanged() {
-  Dirty = true;
-  Drawn = true;
-  if (GetTickCount64() - LastPaint >= kPaintInterval) Paint();
-}
-
-constexpr ConsoleObserver kConsoleObserver{ScreenCleared, ScreenChanged};
+constexpr LiveConsole kConsole{Paint, MarkCleared, NowMilliseconds};
 
 }  // namespace
 
@@ -141,12 +126,10 @@ void StartConsoleOutput() {
     return;
   }
   Mode = OutputMode::Console;
-  Drawn = false;
-  SetConsoleObserver(&kConsoleObserver);
   Window = info.srWindow;
   StartAttribute = info.wAttributes;
   Cleared = true;
-  LastPaint = GetTickCount64() - kPaintInterval;
+  StartLiveConsole(kConsole);
 }
 
 void StartTextOutput() {
@@ -157,12 +140,12 @@ void StartTextOutput() {
 }
 
 void FlushConsole() {
-  if (Mode == OutputMode::Console && Dirty) Paint();
+  if (Mode == OutputMode::Console) FlushLiveConsole();
 }
 
 void FinishConsoleOutput() {
   if (Mode == OutputMode::Console) {
-    if (!Drawn) return;  // nothing was shown: the console is left as it was
+    if (!LiveConsoleDrawn()) return;  // nothing was shown: the console is left as it was
     Paint();
     // The prompt comes back below the last line written.
     const ScreenModel& screen = Screen();

@@ -118,10 +118,23 @@ TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
   ClearPendingFailure();
 }
 
-// Whether the thread is waiting in an open call now.
+// Whether the thread is waiting in an open call now. Under an emulator
+// (qemu-user) the thread is the emulator's, in the host's own calls, whose
+// numbers differ: there it is asleep, which it can only be in the open.
+// (Processors without the old open call have openat alone.)
 bool WaitsInOpen(pid_t thread) {
-  const std::string call = ReadWholeFile("/proc/self/task/" + std::to_string(thread) + "/syscall");
-  return call.rfind(std::to_string(SYS_openat) + " ", 0) == 0 || call.rfind(std::to_string(SYS_open) + " ", 0) == 0;
+  const std::string task = "/proc/self/task/" + std::to_string(thread);
+  if (RunsEmulatedPrograms()) {
+    const std::string stat = ReadWholeFile(task + "/stat");
+    const size_t state = stat.rfind(") ");
+    return state != std::string::npos && stat.compare(state + 2, 1, "S") == 0;
+  }
+  const std::string call = ReadWholeFile(task + "/syscall");
+  if (call.rfind(std::to_string(SYS_openat) + " ", 0) == 0) return true;
+#ifdef SYS_open
+  if (call.rfind(std::to_string(SYS_open) + " ", 0) == 0) return true;
+#endif
+  return false;
 }
 
 TEST_F(RecordFiles, AnInputThatIsNoRegularFileIsNeverOpened) {

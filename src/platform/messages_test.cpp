@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include "platform/fatal.h"
+#include "platform/variant.h"
 #include "platform/warnings.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,12 @@ TEST(Messages, WarningsArePrintedOneLineEachWithTheProgramsName) {
   Warn("a text that slipped through: \x1b[2J");
   ::testing::internal::CaptureStderr();
   ReportWarnings();
+  // The name of the program that the test program links (kavro_tests,
+  // velsor_tests).
+  const std::string program(ProgramName());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "kavro: warning: FAREAS.DAT ends in a partial record\n"
-            "kavro: warning: a text that slipped through: \\x1B[2J\n");
+            program + ": warning: FAREAS.DAT ends in a partial record\n" + program +
+                ": warning: a text that slipped through: \\x1B[2J\n");
   ClearWarnings();
   EXPECT_TRUE(Warnings().empty());
 }

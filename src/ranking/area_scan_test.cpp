@@ -2,7 +2,7 @@
 
 #include "bbsfiles/colour_codes.h"
 #include "platform/warnings.h"
-#include "ranking/board_fixture.h"
+#include "support/board_fixture.h"
 #include "ranking/description_lookup.h"
 #include "platform/read_ahead.h"
 

@@ -1,7 +1,7 @@
 #include "ranking/description_lookup.h"
 
 #include "platform/warnings.h"
-#include "ranking/board_fixture.h"
+#include "support/board_fixture.h"
 
 #include "support/run_end.h"
 

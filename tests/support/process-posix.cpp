@@ -25,6 +25,9 @@
 #ifndef KAVRO_BUILD_DIR
 #define KAVRO_BUILD_DIR "."
 #endif
+#ifndef KAVRO_EMULATOR
+#define KAVRO_EMULATOR ""
+#endif
 
 namespace {
 
@@ -35,6 +38,45 @@ namespace {
 std::string WindowsBuild() {
   const char* directory = std::getenv("KAVRO_WINDOWS_BUILD");
   return directory == nullptr ? std::string() : std::string(directory);
+}
+
+// The words that start the programs of a build for another processor: the
+// emulator (qemu-user and its library root) that runs the test program too,
+// from KAVRO_EMULATOR, its words separated by blanks; none in a native build.
+const std::vector<std::string>& EmulatorWords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> split;
+    const std::string text = KAVRO_EMULATOR;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find(' ', at), text.size());
+      if (end > at) split.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return split;
+  }();
+  return words;
+}
+
+// The bytes of an ELF header that name the machine its code is for: the
+// class and byte order (offsets 4 and 5) and the machine (18 and 19).
+constexpr size_t kElfMachineEnd = 20;
+std::string ElfMachine(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
+  char header[kElfMachineEnd];
+  const size_t got = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  if (got != sizeof header || std::memcmp(header, "\x7f" "ELF", 4) != 0) return {};
+  return std::string(header + 4, 2) + std::string(header + 18, 2);
+}
+
+// Whether a program is code for the test program's own machine, which the
+// host runs only through the emulator (qemu-user emulates the test
+// program's own /proc/self/exe as its file).
+bool NeedsEmulator(const std::string& path) {
+  if (EmulatorWords().empty()) return false;
+  static const std::string own = ElfMachine("/proc/self/exe");
+  return !own.empty() && ElfMachine(path) == own;
 }
 
 std::string ProgramPath(const ProcessRun& run) {
@@ -89,7 +131,7 @@ bool UnderWine(const ProcessRun& run) { return RunsWindowsPrograms() && run.Prog
 std::vector<std::string> Words(const ProcessRun& run) {
   const std::string windows = WindowsBuild();
   if (!UnderWine(run)) {
-    std::vector<std::string> words{ProgramPath(run)};
+    std::vector<std::string> words = ProgramCommand(ProgramPath(run));
     words.insert(words.end(), run.Arguments.begin(), run.Arguments.end());
     return words;
   }
@@ -115,6 +157,32 @@ std::vector<std::string> Environment(const ProcessRun& run, const char* term = n
 std::string BuiltProgram(const std::string& name) { return std::string(KAVRO_BUILD_DIR) + "/" + name; }
 
 bool RunsWindowsPrograms() { return !WindowsBuild().empty(); }
+
+bool RunsEmulatedPrograms() { return !EmulatorWords().empty(); }
+
+std::vector<std::string> ProgramCommand(const std::string& path) {
+  std::vector<std::string> words;
+  if (NeedsEmulator(path)) words = EmulatorWords();
+  words.push_back(path);
+  return words;
+}
+
+std::string WithoutEmulatorReport(const std::string& errors) {
+  static const std::string report = "qemu: uncaught target signal ";
+  if (!RunsEmulatedPrograms()) return errors;
+  std::string kept;
+  for (const std::string& line : SplitLines(errors))
+    if (line.rfind(report, 0) != 0) kept += line + "\n";
+  return kept;
+}
+
+std::vector<std::string> Launching(std::vector<std::string> words, const std::string& program,
+                                   const std::vector<std::string>& arguments) {
+  for (std::string& word : ProgramCommand(program.find('/') == std::string::npos ? BuiltProgram(program) : program))
+    words.push_back(std::move(word));
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
 
 std::string ResourceLimitsUntestable() {
   if (KAVRO_SANITIZED) return "the sanitizers reserve address space and descriptors of their own";
@@ -373,6 +441,31 @@ bool CreationStop::StopAt(pid_t pid, const std::string& prefix, std::chrono::mil
   }
   Close();
   return seen;
+}
+
+std::optional<BackgroundProcess> StopAtItsTemporaryFile(const ProcessRun& run, const std::string& outputDirectory,
+                                                        const std::string& directory, const std::string& prefix,
+                                                        const std::function<bool(pid_t)>& held,
+                                                        const std::function<void()>& before) {
+  constexpr int kAttempts = 50;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (before) before();
+    CreationStop creation(directory);
+    const BackgroundProcess process = StartProcess(run, outputDirectory);
+    const bool created = creation.StopAt(process.Pid, prefix, std::chrono::seconds(20));
+    kill(process.Pid, SIGSTOP);
+    int status = 0;
+    waitpid(process.Pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) {  // it ended first
+      if (!created) return std::nullopt;
+      continue;
+    }
+    if (created && held(process.Pid)) return process;
+    kill(process.Pid, SIGCONT);
+    WaitForEnd(process.Pid);
+    if (!created) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 TemporaryDirectory::TemporaryDirectory() {

@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -99,6 +101,19 @@ class CreationStop {
   int Inotify = -1;
 };
 
+/// Starts the run and stops it (SIGSTOP) as it makes its temporary file, a
+/// file whose name starts with prefix in directory (through CreationStop),
+/// and keeps it when held says that the stopped run is where the test wants
+/// it (before its rename, say; held may let it go on a little, or see it
+/// end); else the run is let go to its end and started again, up to 50
+/// times. before is called ahead of each start (to lay the old bulletin
+/// again). The stopped run, or nothing when no file appeared or no attempt
+/// held.
+std::optional<BackgroundProcess> StopAtItsTemporaryFile(const ProcessRun& run, const std::string& outputDirectory,
+                                                        const std::string& directory, const std::string& prefix,
+                                                        const std::function<bool(pid_t)>& held,
+                                                        const std::function<void()>& before = {});
+
 /// Path of a built program.
 std::string BuiltProgram(const std::string& name);
 
@@ -114,6 +129,24 @@ std::string ResourceLimitsUntestable();
 /// Whether the kavro-view that the runs start makes PNG pictures (built with
 /// KAVRO_PNG; the Windows one has none).
 inline const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();
+/// True when the programs are built for another processor and run through
+/// an emulator (KAVRO_EMULATOR: qemu-user in a cross build, which runs the
+/// test program as well).
+bool RunsEmulatedPrograms();
+/// The words that start a program file: the emulator's first where the file
+/// is code for the build's own processor and that needs one, then the path.
+/// For a test that starts a built program through another one (a shell,
+/// setpriv) or by itself; ProcessRun does this already.
+std::vector<std::string> ProgramCommand(const std::string& path);
+/// The arguments of a host program (a shell, setpriv) that starts a built
+/// program: the words given, then the program's command (ProgramCommand of
+/// the built program named, or of the path) and its arguments.
+std::vector<std::string> Launching(std::vector<std::string> words, const std::string& program,
+                                   const std::vector<std::string>& arguments);
+/// Standard error of a program that a signal ended, less the line in which
+/// the emulator reports that signal (qemu-user: "qemu: uncaught target
+/// signal ..."), which the program itself never wrote.
+std::string WithoutEmulatorReport(const std::string& errors);
 /// Under Wine, in the Windows build's prefix: a run of the words as a
 /// Windows command line (the first word the program, as Wine finds it).
 ProcessRun WindowsCommand(const std::vector<std::string>& words);

@@ -13,8 +13,13 @@
  *
  * Prints the number of records whose counter is above the threshold, or with
  * --print the path of each list that it would read, one a line, in order.
+ *
+ * Plain C in all but its one include: the records' sizes and offsets come
+ * from the program's own header, so that a change of layout moves the floor
+ * with the program (hence built as C++).
  */
-#define _POSIX_C_SOURCE 200809L
+#include "bbsfiles/records.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,12 +27,6 @@
 #include <unistd.h>
 
 enum {
-  kFileAreaRecordSize = 411,
-  kAreaFileNameOffset = 41,
-  kAreaFileNameCapacity = 8,
-  kAreaDirPathOffset = 328,
-  kFileRecordSize = 93,
-  kDownloadsOffset = 38,
   kMaxExclusions = 1000,
   kPathCapacity = 4096,
   kBufferRecords = 1409,  /* 131,037 bytes, just below 128 KiB */
@@ -50,7 +49,7 @@ static void LoadExclusions(const char* path) {
   FILE* file = fopen(path, "rb");
   if (file == NULL) return;
   int c;
-  int length = 0;
+  size_t length = 0;
   exclusionCount = 1;
   while ((c = getc(file)) != EOF && c != 26 && exclusionCount <= kMaxExclusions) {
     if (c == '\r') {

@@ -1,6 +1,7 @@
-# The tests of the Windows build: GoogleTest compiled from the sources that
-# Debian's googletest package ships (for this build only; nothing is
-# installed). Wine runs the tests (cmake/wine.cmake).
+# The tests of a cross build (Windows, or Linux on another processor):
+# GoogleTest compiled from the sources that Debian's googletest package
+# ships, for this build only (nothing is installed). Wine or qemu-user runs
+# the tests (CMAKE_CROSSCOMPILING_EMULATOR).
 
 set(KAVRO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
 if(NOT EXISTS ${KAVRO_GOOGLETEST_SOURCE}/CMakeLists.txt)
