@@ -126,3 +126,22 @@ void ReportElapsedTime(int64_t milliseconds) {
   EndLine();
 }
 
+const char kUsageSwitchLines[] =
+    "Writes the top ten downloads bulletin of a Telegard board, TextPath +\n"
+    "ROOTNAME + \".ANS\". Run it in the board's main directory, where CONFIG.TG is.\n"
+    "\n"
+    "  ROOTNAME   the bulletin's base name, used as typed\n"
+    "  /A         (second word) a plain frame instead of the quotation panel\n"
+    "  /?, -?     the help screen; no word at all shows it too\n"
+    "  /V, /v     the version screen\n"
+    "  --help     this text\n"
+    "  --version  the program's name, version and licence\n";
+
+const char kUsageFileStatusLines[] =
+    "  2    file not found\n"
+    "  3    path not found, or a stored path refused (a NUL, a network path)\n"
+    "  4    too many open files\n"
+    "  5    access denied, or not a regular file\n"
+    "  8    out of memory\n"
+    "  100  read error, or a file shorter than its records\n"
+    "  101  write error: disk full, or the file too large\n";

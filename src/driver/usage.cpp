@@ -10,17 +10,9 @@ std::string UsageText() {
   text += "Usage: " + program + " ROOTNAME [/A]\n";
   text += "       " + program + " --check [--json] [ROOTNAME]\n";
   text += "       " + program + " [/? | -? | --help | /V | --version]\n";
-  text += "\n"
-          "Writes the top ten downloads bulletin of a Telegard board, TextPath +\n"
-          "ROOTNAME + \".ANS\". Run it in the board's main directory, where CONFIG.TG is.\n"
-          "\n"
-          "  ROOTNAME   the bulletin's base name, used as typed\n"
-          "  /A         (second word) a plain frame instead of the quotation panel\n"
-          "  /?, -?     the help screen; no word at all shows it too\n"
-          "  /V, /v     the version screen\n"
-          "  --help     this text\n"
-          "  --version  the program's name, version and licence\n"
-          "  --check    read the board as a run does and report each problem and the\n"
+  text += "\n";
+  text += kUsageSwitchLines;
+  text += "  --check    read the board as a run does and report each problem and the\n"
           "             ten, writing nothing; the status is the one a run would end with\n"
           "  --json     (with --check) the report as JSON, as kavro-view --json has it\n"
           "\n"
@@ -35,14 +27,8 @@ std::string UsageText() {
           "  NO_COLOR       when set and not empty, the live screen has no colours\n"
           "\n"
           "Exit status:\n"
-          "  0    the bulletin was written, or a screen or this text was shown\n"
-          "  2    file not found\n"
-          "  3    path not found, or a stored path refused (a NUL, a network path)\n"
-          "  4    too many open files\n"
-          "  5    access denied, or not a regular file\n"
-          "  8    out of memory\n"
-          "  100  read error, or a file shorter than its records\n"
-          "  101  write error: disk full, or the file too large\n";
+          "  0    the bulletin was written, or a screen or this text was shown\n";
+  text += kUsageFileStatusLines;
   text += InterruptionText();
   text += "\nThe whole manual: man " + program + "\n";
   return text;
