@@ -113,3 +113,17 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/KAVRO-measured.map
   DEPENDS KAVRO_objects $<TARGET_OBJECTS:KAVRO_objects> ${kavro_dos_link_script}
   COMMAND_EXPAND_LISTS)
 add_custom_target(kavro-dos-size ALL DEPENDS ${PROJECT_BINARY_DIR}/KAVRO-measured.map)
+
+# The download for DOS: kavro-VERSION-dos.zip with KAVRO.EXE and its manual,
+# KAVRO.TXT, with CR LF line ends and 8.3 names, as DOS wants them.
+find_program(KAVRO_SED sed REQUIRED)
+set(kavro_dos_package ${PROJECT_BINARY_DIR}/package)
+set(kavro_dos_zip ${PROJECT_BINARY_DIR}/kavro-${PROJECT_VERSION}-dos.zip)
+add_custom_command(OUTPUT ${kavro_dos_zip}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${kavro_dos_package}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/KAVRO.EXE ${kavro_dos_package}/KAVRO.EXE
+  COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt > ${kavro_dos_package}/KAVRO.TXT
+  COMMAND ${CMAKE_COMMAND} -E chdir ${kavro_dos_package} ${CMAKE_COMMAND} -E tar cf ${kavro_dos_zip} --format=zip
+          KAVRO.EXE KAVRO.TXT
+  DEPENDS KAVRO ${PROJECT_BINARY_DIR}/KAVRO.EXE ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt VERBATIM)
+add_custom_target(kavro-dos-package ALL DEPENDS ${kavro_dos_zip})

@@ -6,6 +6,7 @@
 // say why.
 #include "bulletin/panels.h"
 #include "platform/console.h"
+#include "platform/product.h"
 #include "support/dosbox.h"
 #include "support/in_process_run.h"
 #include "support/missing_tool.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -400,6 +402,29 @@ TEST(DosKavro, TheCheckIsLeftOutAndSaysSo) {
   EXPECT_EQ(help.rfind("Usage: kavro ROOTNAME [/A]\r\n       kavro [/? | -? | --help | /V | --version]\r\n", 0), 0u)
       << help;
   EXPECT_EQ(help.find("--json"), std::string::npos);
+}
+
+// The download for DOS: KAVRO.EXE as built and its manual, both under 8.3
+// names, the manual's lines ended by CR LF alone.
+TEST(DosKavro, ThePackageHoldsTheProgramAndItsManualForDos) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const std::string unzip = "/usr/bin/unzip";
+  if (!std::filesystem::exists(unzip)) SKIP_FOR_MISSING_TOOL("unzip", "unzip");
+  const std::string zip = tools.Build + "/kavro-" + std::string(kVersionNumber) + "-dos.zip";
+  const ProcessResult names = RunProcess(ProcessRun(unzip, {"-Z1", zip}));
+  ASSERT_EQ(names.Status, 0) << names.Err;
+  EXPECT_EQ(names.Out, "KAVRO.EXE\nKAVRO.TXT\n");
+  EXPECT_EQ(RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.EXE"})).Out, ReadWholeFile(tools.Build + "/KAVRO.EXE"));
+  const std::string manual = RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.TXT"})).Out;
+  ASSERT_FALSE(manual.empty());
+  size_t lineFeeds = 0;
+  for (size_t at = manual.find('\n'); at != std::string::npos; at = manual.find('\n', at + 1)) {
+    ++lineFeeds;
+    ASSERT_TRUE(at > 0 && manual[at - 1] == '\r') << "a line feed without CR at byte " << at;
+  }
+  EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(manual.begin(), manual.end(), '\r')));
+  EXPECT_NE(manual.find("KAVRO TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
 }
 
 }  // namespace
