@@ -343,6 +343,17 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
       {"list", {}, [](const std::string& bbs) { WriteWholeFile(bbs + "/EXCLUDE.KVR", NumberedLines(100)); }, "TOPDL /A", 0},
       // file lists larger than a segment (600 records of 118 bytes)
       {"big", {"--areas", "2", "--files-per-area", "600"}, [](const std::string&) {}, "TOPDL /A", 0},
+      // a NUL in CONFIG.TG's DataPath: the stored path refused, not cut short
+      {"nul",
+       {},
+       [](const std::string& bbs) {
+         std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
+         const size_t at = config.find("DATA\\");
+         ASSERT_NE(at, std::string::npos);
+         config[at + 3] = '\0';
+         WriteWholeFile(bbs + "/CONFIG.TG", config);
+       },
+       "TOPDL /A", 3},
       // a ROOTNAME that is a device name: refused before anything is read
       {"device", {}, [](const std::string&) {}, "AUX /A", 5},
   };
