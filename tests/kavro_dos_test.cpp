@@ -375,7 +375,7 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   }
 }
 
-// What the DOS heap (under 30 KB) cannot hold ends the run as memory
+// What the DOS heap (about 36 KB) cannot hold ends the run as memory
 // running out does on every host: status 8 and its error line, the old
 // bulletin kept and no temporary file left. The Linux kavro holds this
 // list.

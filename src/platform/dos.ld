@@ -68,5 +68,5 @@ SECTIONS
   }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
   ASSERT(_code_bytes <= 0x10000, "the program's code does not fit its 64 KB code segment")
-  ASSERT(_end <= 0x10000 - 0x4000, "the program's data leaves no room for its stack in its 64 KB data segment")
+  ASSERT(_end <= 0x10000 - 0x2000, "the program's data leaves no room for its stack in its 64 KB data segment")
 }

@@ -25,7 +25,9 @@ int main(int argc, char** argv);
 namespace {
 
 // The room the stack keeps below the segment's top; the heap stays under it.
-constexpr uint32_t kStackBytes = 16 * 1024;
+// KAVRO's runs were measured at about 3.2 KB (the sample board, a board of
+// 100,000 records, a long exclusion list); interrupts take their share.
+constexpr uint32_t kStackBytes = 8 * 1024;
 constexpr uint32_t kSegmentTop = 0xFFF0;
 constexpr int kMaxWords = 40;
 
