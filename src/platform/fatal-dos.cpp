@@ -4,6 +4,9 @@
 
 #include "platform/runtime-dos.h"
 
+// The DOS heap is some 36 KB: a little is enough for the error lines.
+const size_t kMemoryForTheEnding = 1024;
+
 int CodeForOpenError(int systemError) { return systemError; }
 
 std::string SystemErrorText(int systemError) { return "DOS error " + std::to_string(systemError); }

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <memory>
 
+// Enough for the screen, the report and the clean-up of a run that ran out
+// of memory.
+const size_t kMemoryForTheEnding = 256 * 1024;
+
 int CodeForOpenError(int systemError) {
   switch (systemError) {
     case ENOENT: return kFileNotFound;

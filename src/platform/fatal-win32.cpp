@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <system_error>
 
+// Enough for the screen, the report and the clean-up of a run that ran out
+// of memory.
+const size_t kMemoryForTheEnding = 256 * 1024;
+
 int CodeForOpenError(int systemError) {
   switch (static_cast<DWORD>(systemError)) {
     case ERROR_FILE_NOT_FOUND: return kFileNotFound;

@@ -14,9 +14,6 @@ RunCleanup* LatestCleanup = nullptr;
 bool Collecting = false;
 std::vector<IoFailure> Collected;
 
-// Enough for the screen, the report and the clean-up of a run that ran out
-// of memory.
-constexpr size_t kMemoryForTheEnding = 256 * 1024;
 std::unique_ptr<char[]> HeldForTheEnding;
 
 // The words for each failing operation in the plain-language report.

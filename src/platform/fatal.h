@@ -1,6 +1,7 @@
 // The one failure path of the program, and how a run ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -97,6 +98,9 @@ struct IoFailure {
 /// Keeps some memory aside for the ending of a run that runs out of it (the
 /// start of a run).
 void HoldMemoryForTheEnding();
+/// How much: enough for the screen, the report and the clean-up (each
+/// host's fatal-*.cpp, as its heap allows).
+extern const size_t kMemoryForTheEnding;
 /// Records that the run ran out of memory (an allocation failed), after
 /// giving back the memory held for the ending: the status to end with.
 int RecordOutOfMemory();
