@@ -40,13 +40,24 @@ using PositionOrder = bool (*)(size_t, size_t);
 /// record type and order, which keeps the code small enough for DOS.
 std::vector<size_t> SortedPositions(size_t count, PositionOrder before);
 
-/// Puts the elements in the order of the positions.
+/// Puts the elements in the order of the positions: element k becomes the
+/// one at positions[k]. Each cycle of the order is followed in place, so
+/// that no second vector of elements is needed (the DOS heap is small).
 template <typename T>
-void Reorder(std::vector<T>& elements, const std::vector<size_t>& positions) {
-  std::vector<T> ordered;
-  ordered.reserve(elements.size());
-  for (size_t position : positions) ordered.push_back(std::move(elements[position]));
-  elements = std::move(ordered);
+void Reorder(std::vector<T>& elements, std::vector<size_t> positions) {
+  for (size_t start = 0; start < positions.size(); ++start) {
+    if (positions[start] == start) continue;  // in place, or its cycle done
+    T held = std::move(elements[start]);
+    size_t at = start;
+    while (positions[at] != start) {
+      const size_t from = positions[at];
+      elements[at] = std::move(elements[from]);
+      positions[at] = at;
+      at = from;
+    }
+    elements[at] = std::move(held);
+    positions[at] = at;
+  }
 }
 
 /// Sets up the hints for the keys just built (their first characters, the
