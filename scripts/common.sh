@@ -11,6 +11,9 @@ kavro_test_packages=(dosbox groff-base chromium)
 # mingw-w64 cross compiler, Wine, GoogleTest's sources (built for that build
 # alone), groff for the manual pages as text and unzip to check the ZIP.
 kavro_windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest groff-base unzip)
+# What the DOS build and its tests under DOSBox need: clang and GNU ld for
+# the 16-bit code, the 32-bit C++ headers, DOSBox.
+kavro_dos_packages=(clang binutils lib32stdc++-12-dev dosbox)
 # What the builds for Linux on other processors and their tests need:
 # Debian's cross compilers, qemu-user to run their programs and tests on
 # this machine, and GoogleTest's sources (built for each of them). Never

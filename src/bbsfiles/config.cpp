@@ -7,27 +7,16 @@
 #include "platform/messages.h"
 #include "platform/variant.h"
 
-#include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace {
 
 // A missing CONFIG.TG almost always means the program was started in the
 // wrong directory: the report says which one it was and where to start it.
-[[noreturn]] void ExplainMissingConfig() {
-  IoFailure failure = PendingFailure();
+[[noreturn]] void ExplainMissingConfig(IoFailure failure) {
   std::string where = "not in the current directory";
-  std::error_code error;
-  const std::filesystem::path directory = std::filesystem::current_path(error);
-  try {
-    // The name in UTF-8 on every host, as the rest of the program shows host paths.
-    const std::u8string name = directory.u8string();
-    if (!error) where += " " + ShownHostPath(std::string(name.begin(), name.end()));
-  } catch (const std::exception&) {
-    // A name the host cannot convert: the report goes without it.
-  }
+  const std::string directory = CurrentDirectoryText();
+  if (!directory.empty()) where += " " + ShownHostPath(directory);
   failure.Reason = where + "; start " + std::string(ProgramName()) + " in the board's main directory, where " +
                    kConfigFileName + " is";
   FatalIoError(failure);
@@ -37,11 +26,10 @@ namespace {
 
 void LoadConfig() {
   RecordFile file;
-  try {
-    OpenRecordFile(file, kConfigFileName, kConfigRecordSize);
-  } catch (const ProgramEnd&) {
-    if (PendingFailure().Code == kFileNotFound) ExplainMissingConfig();
-    throw;
+  IoFailure failure;
+  if (!TryOpenRecordFile(file, kConfigFileName, kConfigRecordSize, failure)) {
+    if (failure.Code == kFileNotFound) ExplainMissingConfig(std::move(failure));
+    FatalIoError(failure);
   }
   Config = DecodeConfigRecord(ReadRecord(file));
   CloseFile(file);

@@ -1,6 +1,6 @@
 #include "bbsfiles/exclusion.h"
 
-#include "bbsfiles/colour_codes.h"
+#include "bbsfiles/exclusion_keys.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/warnings.h"
@@ -17,26 +17,11 @@ constexpr size_t kLineCapacity = 4096;
 // How much of a line a warning shows.
 constexpr size_t kShownLineLength = 40;
 
-// A distinct non-empty entry, as matched and as told.
-struct ExclusionKey {
-  std::string Folded;   // the entry with a to z in upper case
-  size_t Line = 0;      // the first line that gives it
-  std::string Written;  // that line's name as typed
-  bool Named = false;   // an area's file name matched it
-  std::string Meant;    // the file name of the area it probably meant
-  bool Title = false;   // it was that area's title
-};
+}  // namespace
 
-// Sorted by Folded; and, for lines that hold a dot ("CDROM.FA"), the part
-// before the dot, folded, with its key's index.
-std::vector<ExclusionKey> Keys;
-std::vector<std::pair<std::string, size_t>> Stems;
-// Keys that no area's file name has matched yet: only they are warned of,
-// so only they need the hints that the areas' names and titles give.
-size_t UnnamedKeys = 0;
-// The characters that the keys start with: a title whose first character
-// is none of them names no key.
-std::array<bool, 256> KeyStarts{};
+std::vector<ExclusionKey> ExclusionKeys;
+
+// Shared with the hints (exclusion_keys.h).
 
 char FoldedChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -54,18 +39,40 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// The key equal to the folded text, if any.
-ExclusionKey* FindKey(std::string_view folded) {
-  const auto at = std::lower_bound(Keys.begin(), Keys.end(), folded,
+ExclusionKey* FindExclusionKey(std::string_view folded) {
+  const auto at = std::lower_bound(ExclusionKeys.begin(), ExclusionKeys.end(), folded,
                                    [](const ExclusionKey& key, std::string_view text) { return key.Folded < text; });
-  return at != Keys.end() && at->Folded == folded ? &*at : nullptr;
+  return at != ExclusionKeys.end() && at->Folded == folded ? &*at : nullptr;
 }
+
+std::vector<size_t> SortedPositions(size_t count, PositionOrder before) {
+  std::vector<size_t> positions(count);
+  for (size_t i = 0; i < count; ++i) positions[i] = i;
+  std::sort(positions.begin(), positions.end(), before);
+  return positions;
+}
+
+namespace {
+
+// Keys that no area's file name has matched yet: only they are warned of,
+// so only they need the hints that the areas' names and titles give.
+size_t UnnamedKeys = 0;
+
+// By folded entry, then by line: the first line of each entry comes first.
+bool KeyBefore(size_t a, size_t b) {
+  const ExclusionKey& first = ExclusionKeys[a];
+  const ExclusionKey& second = ExclusionKeys[b];
+  return first.Folded < second.Folded || (first.Folded == second.Folded && first.Line < second.Line);
+}
+bool LineBefore(size_t a, size_t b) { return ExclusionKeys[a].Line < ExclusionKeys[b].Line; }
 
 // The list's entries from the names of its lines (trimmed, in line order).
 void BuildList(const std::vector<std::string>& names) {
   ExclusionList.clear();
-  Keys.clear();
-  Stems.clear();
+  ExclusionKeys.clear();
+  // At their size at once: no copies while they grow (the DOS heap is small).
+  ExclusionList.reserve(names.size());
+  ExclusionKeys.reserve(names.size());
   for (size_t line = 1; line <= names.size(); ++line) {
     const std::string& name = names[line - 1];
     ExclusionList.push_back(name.substr(0, kExclusionEntryCapacity));
@@ -74,21 +81,15 @@ void BuildList(const std::vector<std::string>& names) {
     key.Folded = Folded(ExclusionList.back());
     key.Line = line;
     key.Written = name.substr(0, kShownLineLength);
-    Keys.push_back(std::move(key));
+    ExclusionKeys.push_back(std::move(key));
   }
   // The first line of each distinct entry stays.
-  std::stable_sort(Keys.begin(), Keys.end(), [](const ExclusionKey& a, const ExclusionKey& b) { return a.Folded < b.Folded; });
-  Keys.erase(std::unique(Keys.begin(), Keys.end(),
-                         [](const ExclusionKey& a, const ExclusionKey& b) { return a.Folded == b.Folded; }),
-             Keys.end());
-  for (size_t i = 0; i < Keys.size(); ++i) {
-    const size_t dot = Keys[i].Written.find('.');
-    if (dot != std::string::npos) Stems.emplace_back(Folded(Trimmed(std::string_view(Keys[i].Written).substr(0, dot))), i);
-  }
-  std::sort(Stems.begin(), Stems.end());
-  UnnamedKeys = Keys.size();
-  KeyStarts = {};
-  for (const ExclusionKey& key : Keys) KeyStarts[static_cast<unsigned char>(key.Folded.front())] = true;
+  Reorder(ExclusionKeys, SortedPositions(ExclusionKeys.size(), KeyBefore));
+  ExclusionKeys.erase(std::unique(ExclusionKeys.begin(), ExclusionKeys.end(),
+                                  [](const ExclusionKey& a, const ExclusionKey& b) { return a.Folded == b.Folded; }),
+                      ExclusionKeys.end());
+  UnnamedKeys = ExclusionKeys.size();
+  IndexExclusionHints();
 }
 
 // An area's file name as the keys hold it: its first 8 characters, folded.
@@ -96,30 +97,6 @@ std::string_view FoldedFileName(std::string_view areaFileName, std::array<char, 
   const size_t size = std::min(areaFileName.size(), folded.size());
   for (size_t i = 0; i < size; ++i) folded[i] = FoldedChar(areaFileName[i]);
   return {folded.data(), size};
-}
-
-// The first 8 characters of a title as the screen shows it (its colour
-// codes acted upon, not shown), folded, without the blanks and tabs around
-// them: what a line naming the area by its title gives. Only as much of the
-// title is looked at as that needs.
-std::string_view TitleEntry(std::string_view areaName, std::array<char, kExclusionEntryCapacity>& characters) {
-  size_t size = 0;
-  for (size_t i = 0; i < areaName.size(); ++i) {
-    if (ColourCodeAt(areaName, i)) {
-      i += 2;
-      continue;
-    }
-    const char c = areaName[i];
-    if (size == 0 && IsBlank(c)) continue;
-    const char folded = FoldedChar(c);
-    if (size == 0 && !KeyStarts[static_cast<unsigned char>(folded)]) return {};
-    if (size < characters.size()) {
-      characters[size++] = folded;
-    } else if (!IsBlank(c)) {
-      return std::string_view(characters.data(), size);  // more follows: the blanks within count
-    }
-  }
-  return Trimmed(std::string_view(characters.data(), size));
 }
 
 std::string UnmatchedWarning(const ExclusionKey& key) {
@@ -164,43 +141,29 @@ void SetExclusionList(std::vector<std::string> entries) {
 void ClearExclusionList() { BuildList({}); }
 
 bool IsExcluded(std::string_view areaFileName) {
-  if (Keys.empty() || areaFileName.empty() || areaFileName.size() > kExclusionEntryCapacity) return false;
+  if (ExclusionKeys.empty() || areaFileName.empty() || areaFileName.size() > kExclusionEntryCapacity) return false;
   std::array<char, kExclusionEntryCapacity> folded;
-  return FindKey(FoldedFileName(areaFileName, folded)) != nullptr;
+  return FindExclusionKey(FoldedFileName(areaFileName, folded)) != nullptr;
 }
 
 bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName) {
-  if (Keys.empty()) return false;
+  if (ExclusionKeys.empty()) return false;
   std::array<char, kExclusionEntryCapacity> folded;
   const std::string_view fileName = FoldedFileName(areaFileName, folded);
-  ExclusionKey* named = FindKey(fileName);
+  ExclusionKey* named = FindExclusionKey(fileName);
   if (named != nullptr && !named->Named) {
     named->Named = true;
     --UnnamedKeys;
   }
   const bool excluded = named != nullptr && areaFileName.size() <= kExclusionEntryCapacity;
-  if (UnnamedKeys == 0) return excluded;
-  // An entry written as the list's file name, "CDROM.FA".
-  const auto stemBefore = [](const std::pair<std::string, size_t>& stem, std::string_view name) { return stem.first < name; };
-  for (auto at = std::lower_bound(Stems.begin(), Stems.end(), fileName, stemBefore);
-       at != Stems.end() && at->first == fileName; ++at)
-    if (Keys[at->second].Meant.empty()) Keys[at->second].Meant = std::string(areaFileName);
-  // An entry written as the area's title, "Games and fun".
-  std::array<char, kExclusionEntryCapacity> characters;
-  const std::string_view title = TitleEntry(areaName, characters);
-  ExclusionKey* key = title.empty() ? nullptr : FindKey(title);
-  if (key != nullptr && key->Meant.empty() && key->Written.find('.') == std::string::npos) {
-    key->Meant = std::string(areaFileName);
-    key->Title = true;
-  }
+  if (UnnamedKeys > 0) NoteExclusionHints(areaName, areaFileName, fileName);
   return excluded;
 }
 
 void WarnUnmatchedExclusions() {
   std::vector<const ExclusionKey*> unmatched;
-  for (const ExclusionKey& key : Keys)
-    if (!key.Named) unmatched.push_back(&key);
-  std::sort(unmatched.begin(), unmatched.end(), [](const ExclusionKey* a, const ExclusionKey* b) { return a->Line < b->Line; });
+  for (size_t position : SortedPositions(ExclusionKeys.size(), LineBefore))
+    if (!ExclusionKeys[position].Named) unmatched.push_back(&ExclusionKeys[position]);
   for (size_t i = 0; i < unmatched.size() && i < kMaxUnmatchedWarnings; ++i) Warn(UnmatchedWarning(*unmatched[i]));
   if (unmatched.size() > kMaxUnmatchedWarnings)
     Warn(std::string(kExclusionFileName) + ": " + std::to_string(unmatched.size() - kMaxUnmatchedWarnings) +

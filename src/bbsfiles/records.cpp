@@ -1,7 +1,7 @@
 #include "bbsfiles/records.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include "platform/fatal.h"
 
 ConfigRecord Config;
 
@@ -11,7 +11,7 @@ namespace {
 // programming error (the file services hand over whole records only).
 void CheckBounds(std::span<const uint8_t> bytes, size_t offset, size_t size) {
   if (offset > bytes.size() || size > bytes.size() - offset)
-    throw std::out_of_range("record field beyond the record's end");
+    FailOutOfRange("record field beyond the record's end");
 }
 
 uint8_t ReadU8(std::span<const uint8_t> bytes, size_t offset) {

@@ -1,6 +1,6 @@
 #include "bulletin/panels.h"
 
-#include <stdexcept>
+#include "platform/fatal.h"
 
 // A crescent moon in dark grey with light grey highlights, a red comet over
 // its upper horn and a star after its lower one. Rows 1 to 3 keep the red
@@ -136,62 +136,98 @@ int DisplayWidth(std::string_view text) {
   return width;
 }
 
-// Bright white blanks that bring a line from its width to the column.
-std::string PadTo(const std::string& line, int column) {
-  return line + "`0F" + std::string(column - 1 - DisplayWidth(line), ' ');
+// The lines are built by appending to one string (no temporaries), which
+// keeps the code small enough for the DOS build.
+
+// Appends bright white blanks that bring the line from its width to the
+// column.
+void PadTo(std::string& line, int column) {
+  const int width = DisplayWidth(line);
+  line += "`0F";
+  line.append(static_cast<size_t>(column - 1 - width), ' ');
 }
 
-// The quotation's line i (from 0) placed after the line's start.
-std::string QuotationLine(const QuotationPanel& panel, int i, const std::string& start) {
-  std::string line;
-  if (i == 0)
-    line = PadTo(start, panel.QuoteColumn) + "`08" + std::string(kQuoteMark);
-  else
-    line = PadTo(start, panel.QuoteColumn + 1);
-  line += "`07" + std::string(panel.Quotation[i]);
-  if (i == panel.QuotationLines - 1) line += "`08" + std::string(kQuoteMark);
-  return line;
-}
-
-std::string AttributionLine(const QuotationPanel& panel, const std::string& start) {
-  std::string line = PadTo(start, panel.DashColumn) + "`08-`0F" + std::string(panel.Attribution);
-  if (!panel.Reply.empty())
-    line += "`07,";
-  else if (!panel.Source.empty())
-    line += "`07, `0F" + std::string(panel.Source);
-  return line;
-}
-
-std::string TitleBoxLine(const QuotationPanel& panel, int boxRow, const std::string& start) {
-  std::string line = PadTo(start, 36) + "`08";
-  if (boxRow == 0) {
-    line += "\xDA" + std::string(kTitleBoxInside, '\xC4') + "\xBF";
-  } else if (boxRow == 1) {
-    line += "\xB3" + std::string(panel.TitleLead) + " `07" + std::string(kProgramTitle) + " " +
-            std::string(kProgramVersion) + " `08\xB3";
+// Appends the quotation's line i (from 0).
+void AppendQuotation(std::string& line, const QuotationPanel& panel, int i) {
+  if (i == 0) {
+    PadTo(line, panel.QuoteColumn);
+    line += "`08";
+    line += kQuoteMark;
   } else {
-    line += "\xC0" + std::string(kTitleBoxInside, '\xC4') + "\xD9";
+    PadTo(line, panel.QuoteColumn + 1);
   }
-  return line + std::string(panel.Accent[boxRow]);
+  line += "`07";
+  line += panel.Quotation[i];
+  if (i == panel.QuotationLines - 1) {
+    line += "`08";
+    line += kQuoteMark;
+  }
+}
+
+void AppendAttribution(std::string& line, const QuotationPanel& panel) {
+  PadTo(line, panel.DashColumn);
+  line += "`08-`0F";
+  line += panel.Attribution;
+  if (!panel.Reply.empty()) {
+    line += "`07,";
+  } else if (!panel.Source.empty()) {
+    line += "`07, `0F";
+    line += panel.Source;
+  }
+}
+
+// Appends a rule of the title box between its corners.
+void AppendRule(std::string& line, char left, int inside, char right) {
+  line += left;
+  line.append(static_cast<size_t>(inside), '\xC4');
+  line += right;
+}
+
+// Appends the title, a blank and the version.
+void AppendTitle(std::string& line) {
+  line += kProgramTitle;
+  line += ' ';
+  line += kProgramVersion;
+}
+
+void AppendTitleBox(std::string& line, const QuotationPanel& panel, int boxRow) {
+  PadTo(line, 36);
+  line += "`08";
+  if (boxRow == 0) {
+    AppendRule(line, '\xDA', kTitleBoxInside, '\xBF');
+  } else if (boxRow == 1) {
+    line += '\xB3';
+    line += panel.TitleLead;
+    line += " `07";
+    AppendTitle(line);
+    line += " `08\xB3";
+  } else {
+    AppendRule(line, '\xC0', kTitleBoxInside, '\xD9');
+  }
+  line += panel.Accent[boxRow];
 }
 
 const QuotationPanel& FindPanel(int panelNumber) {
   if (panelNumber < kFirstPanel || panelNumber > kLastPanel)
-    throw std::out_of_range("no quotation panel of that number");
+    FailOutOfRange("no quotation panel of that number");
   return QuotationPanels[panelNumber - kFirstPanel];
 }
 
 }  // namespace
 
 std::vector<std::string> PlainFrameLines() {
-  const std::string lead = "`0F     `08";
-  return {
-      lead + "\xDA" + std::string(64, '\xC4') + "\xBF",
-      lead + "\xB3 `07" + std::string(kProgramTitle) + " " + std::string(kProgramVersion) + "  " +
-          std::string(kFrameCredit) + "`08 \xB3",
-      lead + "\xC0" + std::string(64, '\xC4') + "\xD9",
-      "`0F",
-  };
+  constexpr std::string_view kLead = "`0F     `08";
+  constexpr int kInside = 64;
+  std::vector<std::string> lines(4, std::string(kLead));
+  AppendRule(lines[0], '\xDA', kInside, '\xBF');
+  lines[1] += "\xB3 `07";
+  AppendTitle(lines[1]);
+  lines[1] += "  ";
+  lines[1] += kFrameCredit;
+  lines[1] += "`08 \xB3";
+  AppendRule(lines[2], '\xC0', kInside, '\xD9');
+  lines[3] = "`0F";
+  return lines;
 }
 
 std::vector<std::string> PanelLines(int panelNumber) {
@@ -200,25 +236,29 @@ std::vector<std::string> PanelLines(int panelNumber) {
   const int onEmblem = twoSpeakers ? 1 : 3;
   const int above = panel.QuotationLines - onEmblem;
 
-  std::vector<std::string> lines;
-  for (int i = 0; i < above; ++i) lines.push_back(QuotationLine(panel, i, ""));
+  std::vector<std::string> lines(static_cast<size_t>(above + kEmblemRows + 1));
+  for (int i = 0; i < above; ++i) AppendQuotation(lines[static_cast<size_t>(i)], panel, i);
   for (int row = 1; row <= kEmblemRows; ++row) {
-    const std::string art(Emblem[row - 1]);
-    std::string line = art;
+    std::string& line = lines[static_cast<size_t>(above + row - 1)];
+    line = Emblem[row - 1];
     if (row <= onEmblem) {
-      line = QuotationLine(panel, above + row - 1, art);
+      AppendQuotation(line, panel, above + row - 1);
     } else if (twoSpeakers && row == 2) {
-      line = PadTo(art, panel.QuoteColumn) + "`08" + std::string(kQuoteMark) + "`07" +
-             std::string(panel.Reply) + "`08" + std::string(kQuoteMark);
+      PadTo(line, panel.QuoteColumn);
+      line += "`08";
+      line += kQuoteMark;
+      line += "`07";
+      line += panel.Reply;
+      line += "`08";
+      line += kQuoteMark;
     } else if (row == (twoSpeakers ? 4 : 5)) {
-      line = AttributionLine(panel, art);
+      AppendAttribution(line, panel);
     } else if (twoSpeakers && row == 5) {
-      line = PadTo(art, panel.SourceColumn) + std::string(panel.Source);
+      PadTo(line, panel.SourceColumn);
+      line += panel.Source;
     } else if (row >= 7) {
-      line = TitleBoxLine(panel, row - 7, art);
+      AppendTitleBox(line, panel, row - 7);
     }
-    lines.push_back(line);
   }
-  lines.emplace_back();
   return lines;
 }

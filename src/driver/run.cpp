@@ -22,7 +22,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace {
@@ -118,18 +117,11 @@ int RunProgram(int argc, const char* const* argv) {
   ClearRunState();
   SetCommandLine(argc, argv);
   InitConsoleModel();
-  int status = 0;
   AllowSignalsToEndTheRun(true);
-  try {
-    RunSequence();
-  } catch (const ProgramEnd& end) {
-    status = end.Status;
-  } catch (const std::bad_alloc&) {
-    // The stack is unwound (the temporary file removed); what the
-    // look-ups learnt goes too, so that the ending has room.
-    status = RecordOutOfMemory();
-    ResetDosPathCache();
-  }
+  const int status = RunUntilEnd(RunSequence);
+  // After running out of memory, what the look-ups learnt goes too, so that
+  // the ending has room.
+  if (status == kInsufficientMemory && PendingFailure().Operation == IoOperation::Allocate) ResetDosPathCache();
   AllowSignalsToEndTheRun(false);
   CloseQuietly(AreaTable);
   FinishConsoleOutput();

@@ -126,47 +126,22 @@ void ReportElapsedTime(int64_t milliseconds) {
   EndLine();
 }
 
-std::string UsageText() {
-  const std::string program(ProgramName());
-  std::string text;
-  text += "Usage: " + program + " ROOTNAME [/A]\n";
-  text += "       " + program + " --check [--json] [ROOTNAME]\n";
-  text += "       " + program + " [/? | -? | --help | /V | --version]\n";
-  text += "\n"
-          "Writes the top ten downloads bulletin of a Telegard board, TextPath +\n"
-          "ROOTNAME + \".ANS\". Run it in the board's main directory, where CONFIG.TG is.\n"
-          "\n"
-          "  ROOTNAME   the bulletin's base name, used as typed\n"
-          "  /A         (second word) a plain frame instead of the quotation panel\n"
-          "  /?, -?     the help screen; no word at all shows it too\n"
-          "  /V, /v     the version screen\n"
-          "  --help     this text\n"
-          "  --version  the program's name, version and licence\n"
-          "  --check    read the board as a run does and report each problem and the\n"
-          "             ten, writing nothing; the status is the one a run would end with\n"
-          "  --json     (with --check) the report as JSON, as kavro-view --json has it\n"
-          "\n"
-          "Reads CONFIG.TG and EXCLUDE.KVR (optional) in the current directory, then\n"
-          "DataPath FAREAS.DAT and each area's .FA and .FAD files; writes the bulletin\n"
-          "through a temporary file beside it, renamed over the old one when complete.\n"
-          "The screen is drawn live on a terminal, else printed as text at the end;\n"
-          "a failure is told in plain words on standard error, and so are warnings.\n"
-          "\n"
-          "Environment:\n"
-          "  KAVRO_DRIVE_X  the directory that stands for DOS drive X: (a letter A-Z)\n"
-          "  NO_COLOR       when set and not empty, the live screen has no colours\n"
-          "\n"
-          "Exit status:\n"
-          "  0    the bulletin was written, or a screen or this text was shown\n"
-          "  2    file not found\n"
-          "  3    path not found, or a stored path refused (a NUL, a network path)\n"
-          "  4    too many open files\n"
-          "  5    access denied, or not a regular file\n"
-          "  8    out of memory\n"
-          "  100  read error, or a file shorter than its records\n"
-          "  101  write error: disk full, or the file too large\n";
-  text += InterruptionText();
-  text += "\nThe whole manual: " + ManualReference(program) + "\n";
-  return text;
-}
+const char kUsageSwitchLines[] =
+    "Writes the top ten downloads bulletin of a Telegard board, TextPath +\n"
+    "ROOTNAME + \".ANS\". Run it in the board's main directory, where CONFIG.TG is.\n"
+    "\n"
+    "  ROOTNAME   the bulletin's base name, used as typed\n"
+    "  /A         (second word) a plain frame instead of the quotation panel\n"
+    "  /?, -?     the help screen; no word at all shows it too\n"
+    "  /V, /v     the version screen\n"
+    "  --help     this text\n"
+    "  --version  the program's name, version and licence\n";
 
+const char kUsageFileStatusLines[] =
+    "  2    file not found\n"
+    "  3    path not found, or a stored path refused (a NUL, a network path)\n"
+    "  4    too many open files\n"
+    "  5    access denied, or not a regular file\n"
+    "  8    out of memory\n"
+    "  100  read error, or a file shorter than its records\n"
+    "  101  write error: disk full, or the file too large\n";

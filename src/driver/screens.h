@@ -16,5 +16,10 @@ void ReportElapsedTime(int64_t milliseconds);
 /// The seconds as the report shows them: two decimals, rounded.
 std::string ElapsedText(int64_t milliseconds);
 /// What --help prints on standard output: the command line, what the
-/// program reads and writes, its environment and exit statuses.
+/// program reads and writes, its environment and exit statuses (usage.cpp;
+/// the DOS build's, without what it leaves out, usage-dos.cpp).
 std::string UsageText();
+/// The parts of that text that every build has: what the program writes
+/// and its switches up to --version; the exit statuses 2 to 101.
+extern const char kUsageSwitchLines[];
+extern const char kUsageFileStatusLines[];

@@ -22,6 +22,14 @@ double TimeOfDaySeconds() {
   return time.Hours * 3600.0 + time.Minutes * 60.0 + time.Seconds + time.Hundredths / 100.0;
 }
 
+int64_t CountedMilliseconds(DayCounter& counter, const TimeOfDay& time) {
+  constexpr int64_t kMillisecondsADay = int64_t{86400} * 1000;
+  const int64_t now = ((time.Hours * 60 + time.Minutes) * 60 + time.Seconds) * int64_t{1000} + time.Hundredths * 10;
+  if (counter.LastReading >= 0 && now < counter.LastReading) ++counter.Days;
+  counter.LastReading = now;
+  return counter.Days * kMillisecondsADay + now;
+}
+
 uint32_t SeedFromTimeOfDay(const TimeOfDay& time) {
   return (static_cast<uint32_t>(time.Seconds) << 24) + (static_cast<uint32_t>(time.Hundredths) << 16) +
          (static_cast<uint32_t>(time.Hours) << 8) + static_cast<uint32_t>(time.Minutes);

@@ -41,6 +41,17 @@ void UseHostClock();
 /// Seconds since midnight with hundredths, from one clock reading.
 double TimeOfDaySeconds();
 
+/// A count of milliseconds that only moves forward, made from readings of
+/// the time of day alone (for a host that has no other clock): a reading
+/// earlier than the one before means that midnight has passed, and a day is
+/// added. Two midnights between two readings count as one.
+struct DayCounter {
+  int64_t LastReading = -1;  // milliseconds since midnight, -1 before the first
+  int64_t Days = 0;
+};
+/// The count for this reading of the time of day.
+int64_t CountedMilliseconds(DayCounter& counter, const TimeOfDay& time);
+
 /// The 32-bit state of the linear congruential generator.
 extern uint32_t RandomState;
 /// The seed forms of the two programs.

@@ -29,4 +29,24 @@ TEST(Clock, SeedFormsAndTheGenerator) {
   }
 }
 
+// The count made from the time of day alone (the DOS clock) moves forward
+// across midnight by the true time that passed.
+TEST(Clock, TheCountFromTheTimeOfDayGoesOnAcrossMidnight) {
+  const struct {
+    TimeOfDay Reading;
+    int64_t Count;
+  } readings[] = {
+      {{23, 59, 59, 50}, 86399500},           // the first reading: as the time of day
+      {{23, 59, 59, 50}, 86399500},           // the same reading: no day added
+      {{23, 59, 59, 99}, 86399990},
+      {{0, 0, 0, 0}, 86400000},               // midnight: a day added
+      {{0, 0, 1, 25}, 86401250},              // 1.25 s after it
+      {{0, 0, 1, 24}, 2 * 86400000 + 1240},   // earlier than before: taken as the next day
+  };
+  DayCounter counter;
+  for (const auto& r : readings)
+    EXPECT_EQ(CountedMilliseconds(counter, r.Reading), r.Count)
+        << r.Reading.Hours << ":" << r.Reading.Minutes << ":" << r.Reading.Seconds << "." << r.Reading.Hundredths;
+}
+
 }  // namespace

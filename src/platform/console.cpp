@@ -8,6 +8,7 @@
 
 uint8_t CurrentAttribute = 0x07;
 uint8_t NormalAttribute = 0x07;
+uint8_t StartUpAttribute = 0x07;
 volatile sig_atomic_t BreakPending = 0;
 
 namespace {
@@ -119,7 +120,7 @@ ConsoleChecksHeld::ConsoleChecksHeld() { ++ChecksHeld; }
 ConsoleChecksHeld::~ConsoleChecksHeld() { --ChecksHeld; }
 
 void InitConsoleModel() {
-  NormalAttribute = 0x07;
+  NormalAttribute = StartUpAttribute & 0x7F;  // blink cleared
   CurrentAttribute = NormalAttribute;
   for (int row = 1; row <= kScreenRows; ++row) FillRow(row, NormalAttribute);
   TheScreen.CursorColumn = 1;

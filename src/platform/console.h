@@ -60,6 +60,10 @@ struct ScreenModel {
 extern uint8_t CurrentAttribute;
 /// The attribute found at start-up (light grey on black on this host).
 extern uint8_t NormalAttribute;
+/// The attribute of the cell under the cursor when the program started, as
+/// the host's StartConsoleOutput finds it (light grey on black where the
+/// host has no such cell); InitConsoleModel takes NormalAttribute from it.
+extern uint8_t StartUpAttribute;
 
 /// The screen as it stands now.
 const ScreenModel& Screen();

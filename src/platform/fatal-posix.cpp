@@ -1,8 +1,16 @@
 // What POSIX error numbers mean to the programs.
 #include "platform/fatal.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+// Enough for the screen, the report and the clean-up of a run that ran out
+// of memory.
+const size_t kMemoryForTheEnding = 256 * 1024;
 
 int CodeForOpenError(int systemError) {
   switch (systemError) {
@@ -19,3 +27,8 @@ int CodeForOpenError(int systemError) {
 }
 
 std::string SystemErrorText(int systemError) { return std::strerror(systemError); }
+
+std::string CurrentDirectoryText() {
+  const std::unique_ptr<char, decltype(&std::free)> name(getcwd(nullptr, 0), &std::free);
+  return name ? std::string(name.get()) : std::string();
+}

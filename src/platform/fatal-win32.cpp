@@ -6,6 +6,14 @@
 
 #include <windows.h>
 
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+// Enough for the screen, the report and the clean-up of a run that ran out
+// of memory.
+const size_t kMemoryForTheEnding = 256 * 1024;
+
 int CodeForOpenError(int systemError) {
   switch (static_cast<DWORD>(systemError)) {
     case ERROR_FILE_NOT_FOUND: return kFileNotFound;
@@ -38,4 +46,16 @@ std::string SystemErrorText(int systemError) {
     message.pop_back();
   if (message.empty()) return "Windows error " + std::to_string(systemError);
   return Utf8FromWide(message);
+}
+
+std::string CurrentDirectoryText() {
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::current_path(error);
+  if (error) return {};
+  try {
+    const std::u8string name = directory.u8string();
+    return std::string(name.begin(), name.end());
+  } catch (const std::exception&) {
+    return {};  // a name the host cannot convert: the report goes without it
+  }
 }

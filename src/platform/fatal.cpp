@@ -9,12 +9,11 @@
 namespace {
 
 IoFailure Pending;
+// The innermost clean-up still owed; each holds the one registered before it.
+RunCleanup* LatestCleanup = nullptr;
 bool Collecting = false;
 std::vector<IoFailure> Collected;
 
-// Enough for the screen, the report and the clean-up of a run that ran out
-// of memory.
-constexpr size_t kMemoryForTheEnding = 256 * 1024;
 std::unique_ptr<char[]> HeldForTheEnding;
 
 // The words for each failing operation in the plain-language report.
@@ -50,7 +49,26 @@ const char* CodeWords(int code) {
 
 }  // namespace
 
-void EndProgram(int status) { throw ProgramEnd{status}; }
+RunCleanup::RunCleanup(void (*action)(void*), void* context) : Action(action), Context(context), Outer(LatestCleanup) {
+  LatestCleanup = this;
+}
+
+RunCleanup::~RunCleanup() {
+  if (LatestCleanup == this) LatestCleanup = Outer;
+  if (Action != nullptr) Action(Context);
+}
+
+RunCleanup* RunCleanup::Latest() { return LatestCleanup; }
+
+void RunCleanup::RunDownTo(RunCleanup* mark) {
+  while (LatestCleanup != nullptr && LatestCleanup != mark) {
+    RunCleanup* cleanup = LatestCleanup;
+    LatestCleanup = cleanup->Outer;
+    void (*action)(void*) = cleanup->Action;
+    cleanup->Action = nullptr;
+    if (action != nullptr) action(cleanup->Context);
+  }
+}
 
 void FatalIoError(const IoFailure& failure) {
   Pending = failure;

@@ -1,6 +1,7 @@
 // The one failure path of the program, and how a run ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,15 +35,51 @@ enum class IoOperation : uint16_t {
   Allocate = 0x00B0,  // no file: memory ran out
 };
 
-/// Thrown to end the run with a status. The run sequence catches it to end
-/// the program; TryOpenText catches the one an open failure throws, which
-/// it turns into a false result.
+/// How the POSIX and Windows hosts end a run: EndProgram throws it, and
+/// RunUntilEnd catches it, so that the stack unwinds on its way (ending.cpp).
 struct ProgramEnd {
   int Status;
 };
 
-/// Ends the program now with the status.
+/// Ends the run now with the status; the code after the failing step does
+/// not run. Each host ends it its own way (ending.cpp unwinds the stack,
+/// ending-dos.cpp does the registered clean-ups and jumps), and the
+/// innermost RunStep then returns the status.
 [[noreturn]] void EndProgram(int status);
+/// Runs the step on its context: true when it returns; false, with the
+/// status, when EndProgram ended it. Steps may run inside steps.
+bool RunStep(void (*step)(void*), void* context, int& status);
+/// Runs the steps: 0 when they return, or the status that EndProgram ended
+/// them with; where allocations can fail by exception (ending.cpp), one
+/// that fails ends them with the status of RecordOutOfMemory.
+int RunUntilEnd(void (*steps)());
+/// A bound that the code itself should never cross (a programming error):
+/// std::out_of_range where exceptions travel; a host without them ends the
+/// program.
+[[noreturn]] void FailOutOfRange(const char* what);
+
+/// An action done once when its scope ends, however it ends: by the
+/// destructor (at the scope's end, and as the stack unwinds where the run
+/// ends by an exception) or, on a host whose ending does not unwind, by
+/// RunDownTo inside EndProgram. Lives on the stack; the latest registered is
+/// done first.
+class RunCleanup {
+ public:
+  RunCleanup(void (*action)(void*), void* context);
+  ~RunCleanup();
+  RunCleanup(const RunCleanup&) = delete;
+  RunCleanup& operator=(const RunCleanup&) = delete;
+  /// The latest clean-up registered, null when there is none.
+  static RunCleanup* Latest();
+  /// Does the clean-ups registered after mark (the Latest of an earlier
+  /// moment), latest first, and forgets them.
+  static void RunDownTo(RunCleanup* mark);
+
+ private:
+  void (*Action)(void*);
+  void* Context;
+  RunCleanup* Outer;
+};
 
 /// What the error report says about a failed operation.
 struct IoFailure {
@@ -61,6 +98,9 @@ struct IoFailure {
 /// Keeps some memory aside for the ending of a run that runs out of it (the
 /// start of a run).
 void HoldMemoryForTheEnding();
+/// How much: enough for the screen, the report and the clean-up (each
+/// host's fatal-*.cpp, as its heap allows).
+extern const size_t kMemoryForTheEnding;
 /// Records that the run ran out of memory (an allocation failed), after
 /// giving back the memory held for the ending: the status to end with.
 int RecordOutOfMemory();
@@ -88,14 +128,12 @@ bool GoOnPastFailure(Step&& step) {
     step();
     return true;
   }
-  try {
-    step();
-    return true;
-  } catch (const ProgramEnd&) {
-    if (PendingFailure().Code == 0) throw;
-    CollectPendingFailure();
-    return false;
-  }
+  auto call = [&step] { step(); };
+  int status = 0;
+  if (RunStep([](void* context) { (*static_cast<decltype(call)*>(context))(); }, &call, status)) return true;
+  if (PendingFailure().Code == 0) EndProgram(status);
+  CollectPendingFailure();
+  return false;
 }
 
 /// The first line of the report in each program's form.
@@ -112,3 +150,6 @@ std::string PlainErrorText(const IoFailure& failure);
 int CodeForOpenError(int systemError);
 /// The system's own words for the error, without a line end.
 std::string SystemErrorText(int systemError);
+/// The current directory's name in UTF-8, for a report; empty where the
+/// host cannot tell it.
+std::string CurrentDirectoryText();

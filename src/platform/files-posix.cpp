@@ -2,6 +2,7 @@
 #include "platform/host_files.h"
 
 #include "platform/dos_path.h"
+#include "platform/files.h"
 #include "platform/helper_threads.h"
 #include "platform/signals.h"
 
@@ -46,18 +47,20 @@ int TypeOf(const std::string& hostPath, mode_t& mode) {
   return 0;
 }
 
-// Ends the run for an input that is there but is no regular file.
-[[noreturn]] void FailNotRegular(IoOperation operation, std::string_view stored, const std::string& host, mode_t mode) {
-  if (S_ISDIR(mode)) FailIo(kAccessDenied, operation, stored, host, EISDIR);
-  FailIo(kAccessDenied, operation, stored, host, 0, kNotRegularFile);
+// Fills the failure of an input that is there but is no regular file.
+int RefusedNotRegular(IoFailure& failure, IoOperation operation, std::string_view stored, const std::string& host,
+                      mode_t mode) {
+  if (S_ISDIR(mode)) return Refused(failure, kAccessDenied, operation, stored, host, EISDIR);
+  return Refused(failure, kAccessDenied, operation, stored, host, 0, kNotRegularFile);
 }
 
-// Opens the regular file at the host path: the descriptor, -1 with errno
-// for a path that leads nowhere or cannot be opened.
-int OpenRegular(IoOperation operation, std::string_view stored, const std::string& host) {
+// Opens the regular file at the host path: the descriptor; -1 with errno
+// for a path that leads nowhere or cannot be opened; -1 with the failure
+// filled for one that is no regular file.
+int OpenRegular(IoOperation operation, std::string_view stored, const std::string& host, IoFailure& failure) {
   mode_t mode = 0;
   const int typeError = TypeOf(host, mode);
-  if (typeError == 0 && !S_ISREG(mode)) FailNotRegular(operation, stored, host, mode);
+  if (typeError == 0 && !S_ISREG(mode)) return RefusedNotRegular(failure, operation, stored, host, mode);
   if (typeError != 0) {
     errno = typeError;
     return -1;
@@ -68,30 +71,36 @@ int OpenRegular(IoOperation operation, std::string_view stored, const std::strin
 }  // namespace
 
 const int kPathMissingError = ENOENT;
+const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kTextBufferBytes = 64 * 1024;
 
 // First as spelled, then, when a name on the way is missing, through the
 // look-up that ignores case. One fstat gives both the kind of file and its
 // length.
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
+int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
+                     IoFailure& failure) {
   ResolvedPath path = SpelledDosPath(stored);
-  if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, 0, path.Reason);
-  int fd = OpenRegular(operation, stored, path.HostPath);
+  if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, 0, path.Reason);
+  failure.Code = 0;
+  int fd = OpenRegular(operation, stored, path.HostPath, failure);
+  if (failure.Code != 0) return kNoDescriptor;
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     path = ResolveDosPath(stored, false);
-    if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, ENOENT, path.Reason);
-    fd = OpenRegular(operation, stored, path.HostPath);
+    if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, ENOENT, path.Reason);
+    fd = OpenRegular(operation, stored, path.HostPath, failure);
+    if (failure.Code != 0) return kNoDescriptor;
   }
   if (fd < 0) {
     const int error = errno;
-    FailIo(CodeForOpenError(error), operation, stored, path.HostPath, error);
+    return Refused(failure, CodeForOpenError(error), operation, stored, path.HostPath, error);
   }
   struct stat info {};
   const int statError = fstat(fd, &info) == 0 ? 0 : errno;
   // Checked again on what was opened: the path may have changed since.
   if (statError != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    if (statError != 0) FailIo(kAccessDenied, operation, stored, path.HostPath, statError);
-    FailNotRegular(operation, stored, path.HostPath, info.st_mode);
+    if (statError != 0) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, statError);
+    return RefusedNotRegular(failure, operation, stored, path.HostPath, info.st_mode);
   }
   hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(info.st_size);
@@ -151,3 +160,8 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
 }
 
 bool IsDirectoryFailure(const IoFailure& failure) { return failure.SystemError == EISDIR; }
+
+bool HostIsDirectory(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

@@ -21,29 +21,32 @@ bool IsDirectory(const std::string& hostPath) {
 }  // namespace
 
 const int kPathMissingError = ERROR_PATH_NOT_FOUND;
+const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kTextBufferBytes = 64 * 1024;
 
 // Others may go on reading,
 // writing or renaming it meanwhile, as the board's own programs expect. The
 // file system matches names ignoring case, so the path as spelled is the
 // only one to try. A directory is access denied, as Windows says; a device
 // or a pipe is refused as not a regular file.
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length) {
+int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
+                     IoFailure& failure) {
   ResolvedPath path = SpelledDosPath(stored);
-  if (path.Code != 0) FailIo(path.Code, operation, stored, path.HostPath, 0, path.Reason);
+  if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, 0, path.Reason);
   const std::wstring wide = ApiPath(path.HostPath);
   const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    FailIo(CodeForOpenError(static_cast<int>(error)), operation, stored, path.HostPath, static_cast<int>(error));
+    return Refused(failure, CodeForOpenError(static_cast<int>(error)), operation, stored, path.HostPath, static_cast<int>(error));
   }
   LARGE_INTEGER size{};
   const DWORD type = GetFileType(handle);
   const DWORD sizeError = type == FILE_TYPE_DISK && !GetFileSizeEx(handle, &size) ? GetLastError() : 0;
   if (type != FILE_TYPE_DISK || sizeError != 0) {
     CloseHandle(handle);
-    if (sizeError != 0) FailIo(kAccessDenied, operation, stored, path.HostPath, static_cast<int>(sizeError));
-    FailIo(kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
+    if (sizeError != 0) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, static_cast<int>(sizeError));
+    return Refused(failure, kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
   hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(size.QuadPart);
@@ -97,3 +100,5 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
 bool IsDirectoryFailure(const IoFailure& failure) {
   return static_cast<DWORD>(failure.SystemError) == ERROR_ACCESS_DENIED && IsDirectory(failure.HostPath);
 }
+
+bool HostIsDirectory(const std::string& hostPath) { return IsDirectory(hostPath); }

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -21,15 +19,13 @@ namespace {
 // look-up that a run's paths take.
 bool StoredDirectoryExists(const std::string& stored) {
   const ResolvedPath resolved = ResolveDosPath(stored, false);
-  std::error_code error;
-  return resolved.Code == 0 && std::filesystem::is_directory(resolved.HostPath, error);
+  return resolved.Code == 0 && HostIsDirectory(resolved.HostPath);
 }
 
 }  // namespace
 
-void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host, int systemError,
-            std::string reason) {
-  IoFailure failure;
+int Refused(IoFailure& failure, int code, IoOperation operation, std::string_view stored, const std::string& host,
+            int systemError, std::string reason) {
   failure.Code = code;
   failure.Operation = operation;
   failure.StoredPath = std::string(stored);
@@ -38,14 +34,19 @@ void FailIo(int code, IoOperation operation, std::string_view stored, const std:
   failure.Reason = std::move(reason);
   if (stored.size() >= 2 && stored[1] == ':')
     failure.Advice = DriveAdvice(stored, code, failure.Reason, DriveVariableValue(stored[0]), StoredDirectoryExists);
+  return kNoDescriptor;
+}
+
+void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host, int systemError,
+            std::string reason) {
+  IoFailure failure;
+  Refused(failure, code, operation, stored, host, systemError, std::move(reason));
   FatalIoError(failure);
 }
 
 namespace {
 
-constexpr size_t kRecordBufferBytes = 128 * 1024;
 constexpr size_t kByteFileBufferBytes = 4096;
-constexpr size_t kTextBufferBytes = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
 // Makes the buffer hold at least size bytes, keeping the unread ones at its start.
@@ -147,16 +148,23 @@ void CloseQuietly(RecordFile& file) {
 }
 
 void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
+  IoFailure failure;
+  if (!TryOpenRecordFile(file, path, recordSize, failure)) FatalIoError(failure);
+}
+
+bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure) {
   CloseQuietly(file);
   file.StoredPath.assign(path);
   file.RecordSize = std::max<size_t>(recordSize, 1);
-  file.Descriptor = HostOpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length);
+  file.Descriptor = HostOpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length, failure);
+  if (file.Descriptor == kNoDescriptor) return false;
   size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
                                          : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
   if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
   file.Position = 0;
   file.BufferStart = file.BufferEnd = 0;
   ReserveRecordBuffer(file, capacity);
+  return true;
 }
 
 void CloseFile(RecordFile& file) {
@@ -221,29 +229,34 @@ TextFile::~TextFile() {
   if (Descriptor != kNoDescriptor) HostClose(Descriptor);
 }
 
-bool TryOpenText(TextFile& file, std::string_view path) {
-  try {
-    OpenText(file, path);
-    return true;
-  } catch (const ProgramEnd&) {
-    const IoFailure& failure = PendingFailure();
-    if (failure.Code == 0) throw;  // not a failed open: a signal or a Ctrl-Break ends the run
-    if (failure.Reason == kNotRegularFile || IsDirectoryFailure(failure)) {
-      Warn(ShownStoredPath(failure.StoredPath, failure.HostPath) + " is not a regular file: read as if it were absent");
-    }
-    ClearPendingFailure();
-    return false;
-  }
-}
+namespace {
 
-void OpenText(TextFile& file, std::string_view path) {
+// Opens the text file for reading; false with the failure where it cannot.
+bool OpenTextFor(TextFile& file, std::string_view path, IoFailure& failure) {
   file.StoredPath = std::string(path);
   file.Writing = false;
   uint64_t length = 0;
-  file.Descriptor = HostOpenExisting(path, IoOperation::OpenText, file.HostPath, length);
+  file.Descriptor = HostOpenExisting(path, IoOperation::OpenText, file.HostPath, length, failure);
+  if (file.Descriptor == kNoDescriptor) return false;
   file.Buffer.resize(kTextBufferBytes);
   file.BufferStart = file.BufferEnd = 0;
   file.SourceEnded = false;
+  return true;
+}
+
+}  // namespace
+
+bool TryOpenText(TextFile& file, std::string_view path) {
+  IoFailure failure;
+  if (OpenTextFor(file, path, failure)) return true;
+  if (failure.Reason == kNotRegularFile || IsDirectoryFailure(failure))
+    Warn(ShownStoredPath(failure.StoredPath, failure.HostPath) + " is not a regular file: read as if it were absent");
+  return false;
+}
+
+void OpenText(TextFile& file, std::string_view path) {
+  IoFailure failure;
+  if (!OpenTextFor(file, path, failure)) FatalIoError(failure);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dos_path.h"
+#include "platform/fatal.h"
 #include "platform/file_replacement.h"
 
 #include <cstddef>
@@ -39,6 +40,9 @@ struct RecordFile {
 /// opened without waiting (a FIFO cannot block the run) and must be a
 /// regular file: anything else is access denied.
 void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize);
+/// As OpenRecordFile, but a file that cannot be opened gives false and the
+/// failure instead of ending the run (for the files that may be absent).
+bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure);
 /// Closes the file; closing a closed file does nothing.
 void CloseFile(RecordFile& file);
 /// Length div record size.

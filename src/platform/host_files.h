@@ -16,15 +16,25 @@
 constexpr char kNotRegularFile[] = "not a regular file";
 /// The system error of a path that leads nowhere.
 extern const int kPathMissingError;
+/// The most bytes a record file's buffer reads at once (a whole record at
+/// least), and the size of a text file's buffer.
+extern const size_t kRecordBufferBytes;
+extern const size_t kTextBufferBytes;
 
 /// Ends the run with the failure of an I/O operation on a file.
 [[noreturn]] void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host,
                          int systemError, std::string reason = {});
+/// Fills the failure of an opening that cannot be done; returns
+/// kNoDescriptor, for HostOpenExisting to return.
+int Refused(IoFailure& failure, int code, IoOperation operation, std::string_view stored, const std::string& host,
+            int systemError, std::string reason = {});
 /// Opens an existing regular file for reading, without waiting: as the
 /// stored path is spelled, or through the host's look-up of names in another
-/// case. Ends the run where it cannot (anything but a regular file is access
-/// denied). Its descriptor, with its host path and length.
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length);
+/// case. Its descriptor, with its host path and length; where it cannot be
+/// opened (anything but a regular file is access denied), kNoDescriptor and
+/// the failure, which the caller reports or takes as an absent file.
+int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
+                     IoFailure& failure);
 /// Reads up to n bytes at offset: how many, 0 at the end, -1 with the
 /// system error.
 int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error);
@@ -34,5 +44,7 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error);
 int HostClose(int descriptor);
 /// The code that ends the run when a step of writing a new version fails.
 int CodeForReplacementFailure(const ReplacementFailure& failure);
+/// Whether the host path leads to a directory (links followed).
+bool HostIsDirectory(const std::string& hostPath);
 /// True when a failed open says that the path is a directory.
 bool IsDirectoryFailure(const IoFailure& failure);

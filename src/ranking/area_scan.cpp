@@ -231,14 +231,11 @@ void ScanAreas() {
   if (EndsInPartialRecord(AreaTable)) WarnPartialRecord(AreaTable);
   HeldReadingLine reading;
   int partialLists = 0;
-  try {
+  {
+    // The screen shows the area being read, also where the scan ends the run.
+    const RunCleanup drawn([](void* line) { DrawHeldReadingLine(*static_cast<HeldReadingLine*>(line)); }, &reading);
     partialLists = ScanEveryArea(reading);
-  } catch (...) {
-    // The screen that the run ends with shows the area being read.
-    DrawHeldReadingLine(reading);
-    throw;
   }
-  DrawHeldReadingLine(reading);
   if (partialLists > kMaxPartialListWarnings)
     Warn(std::to_string(partialLists - kMaxPartialListWarnings) + " more file lists end in a partial record");
   WarnUnmatchedExclusions();

@@ -24,16 +24,11 @@ std::string NoDescriptionFor(const TopEntry& entry) {
 // Opens the .FAD; a missing one (or a missing directory) is told in a
 // warning and gives false. Every other failure ends the run.
 bool OpenDescriptions(RecordFile& file, const std::string& path, const TopEntry& entry) {
-  try {
-    OpenRecordFile(file, path, 1);
-    return true;
-  } catch (const ProgramEnd&) {
-    const IoFailure failure = PendingFailure();
-    if (failure.Code != kFileNotFound && failure.Code != kPathNotFound) throw;
-    ClearPendingFailure();
-    Warn(NoDescriptionFor(entry) + ShownStoredPath(path, failure.HostPath) + " is missing");
-    return false;
-  }
+  IoFailure failure;
+  if (TryOpenRecordFile(file, path, 1, failure)) return true;
+  if (failure.Code != kFileNotFound && failure.Code != kPathNotFound) FatalIoError(failure);
+  Warn(NoDescriptionFor(entry) + ShownStoredPath(path, failure.HostPath) + " is missing");
+  return false;
 }
 
 // The first line of the file's description, looked up in its area's .FAD;

@@ -1,0 +1,129 @@
+# The DOS build (cmake/dos-i386.cmake): KAVRO.EXE from the same board,
+# ranking, bulletin and driver sources as the other builds, with the DOS host
+# parts and the program's own runtime; and SCRDUMP.EXE, the tests' tool that
+# saves the text screen. Included by CMakeLists.txt instead of the hosted
+# targets.
+
+# The C++ library's headers, 32-bit, without a C library behind them: its
+# string and algorithm templates are made here (no extern templates), and
+# glibc's 32-bit stubs header, which nothing needs, is an empty one.
+set(kavro_dos_include ${PROJECT_BINARY_DIR}/dos-include)
+file(WRITE ${kavro_dos_include}/gnu/stubs-32.h "/* no glibc functions are used */\n")
+file(WRITE ${kavro_dos_include}/bits/c++config.h
+     "#include_next <bits/c++config.h>\n#undef _GLIBCXX_EXTERN_TEMPLATE\n#define _GLIBCXX_EXTERN_TEMPLATE 0\n")
+set(kavro_dos_cxx_include /usr/include/c++/12)
+set(kavro_dos_cxx_target_include /usr/include/x86_64-linux-gnu/c++/12/32)
+if(NOT EXISTS ${kavro_dos_cxx_target_include}/bits/c++config.h)
+  message(FATAL_ERROR "The DOS build needs the 32-bit C++ headers: apt-get install lib32stdc++-12-dev")
+endif()
+include_directories(BEFORE ${kavro_dos_include})
+include_directories(SYSTEM ${kavro_dos_cxx_include} ${kavro_dos_cxx_target_include})
+add_compile_options(-idirafter /usr/include/x86_64-linux-gnu)
+# Last on each command line, so that they count: CMake puts the build
+# type's -O2 (-O3) after the toolchain's flags. Inlining up to a cost of 8
+# gives the least code of the thresholds measured (-100: 93.8 KB, 0: 66.8,
+# 5, the default of -Oz: 65.6, 8: 65.5, 15: 67.5, 30: 67.1).
+add_compile_options(-Oz -mllvm -inline-threshold=8)
+
+set(kavro_dos_runtime src/platform/runtime-dos.cpp)
+# The layers that only the Linux and Windows programs have, each left out
+# by a DOS part in its place: the check (--check, its JSON), the drive
+# advice (DOS maps its drives itself) and the hints of the exclusion list's
+# warnings.
+set(kavro_dos_driver_sources ${kavro_driver_sources})
+list(TRANSFORM kavro_dos_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp")
+# Its --help text leaves those out too.
+list(TRANSFORM kavro_dos_driver_sources REPLACE "/usage\\.cpp$" "/usage-dos.cpp")
+# The exclusion list's warnings come without their hints.
+set(kavro_dos_bbsfiles_sources ${kavro_bbsfiles_sources})
+list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/exclusion_hints-dos.cpp")
+set(kavro_dos_sources
+  src/platform/clock.cpp
+  src/platform/command_line.cpp
+  src/platform/console.cpp
+  src/platform/cp437.cpp
+  src/platform/fatal.cpp
+  src/platform/file_replacement.cpp
+  src/platform/files.cpp
+  src/platform/messages.cpp
+  src/platform/path_rules.cpp
+  src/platform/warnings.cpp
+  src/platform/clock-dos.cpp
+  src/platform/console_output-dos.cpp
+  src/platform/dos_path-dos.cpp
+  src/platform/drive_hints-dos.cpp
+  src/platform/ending-dos.cpp
+  src/platform/fatal-dos.cpp
+  src/platform/file_replacement-dos.cpp
+  src/platform/files-dos.cpp
+  src/platform/path_rules-dos.cpp
+  src/platform/signals-dos.cpp
+  # No read-ahead on DOS, as on Windows: one reader, no helpers.
+  src/platform/read_ahead-win32.cpp
+  src/platform/variant-kavro.cpp
+  ${kavro_dos_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
+  src/driver/main.cpp)
+
+set(kavro_dos_link_script ${PROJECT_SOURCE_DIR}/src/platform/dos.ld)
+find_program(KAVRO_DOS_OBJCOPY NAMES objcopy REQUIRED)
+# A DOS program: its objects linked by GNU ld into an ELF file with a map,
+# whose bytes objcopy makes the MZ executable; the build prints its size.
+function(kavro_dos_objects name)
+  add_library(${name}_objects OBJECT ${ARGN})
+  target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  target_compile_definitions(${name}_objects PRIVATE
+    KAVRO_COMPILER_TEXT="clang ${CMAKE_CXX_COMPILER_VERSION}, 16-bit DOS")
+endfunction()
+function(kavro_dos_program name all)
+  set(base ${PROJECT_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${base}.EXE
+    COMMAND ${KAVRO_DOS_LINKER} -m elf_i386 --gc-sections --no-warn-rwx-segments -T ${kavro_dos_link_script}
+            -Map ${base}.map -o ${base}.elf $<TARGET_OBJECTS:${name}_objects>
+    COMMAND ${KAVRO_DOS_OBJCOPY} -O binary ${base}.elf ${base}.EXE
+    COMMAND ${CMAKE_COMMAND} -DNAME=${name}.EXE -DMAP=${base}.map -P ${PROJECT_SOURCE_DIR}/cmake/dos-size.cmake
+    DEPENDS ${name}_objects $<TARGET_OBJECTS:${name}_objects> ${kavro_dos_link_script}
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name} ${all} DEPENDS ${base}.EXE)
+endfunction()
+
+kavro_dos_objects(SCRDUMP src/tools/dos-screen-dump/main-dos.cpp ${kavro_dos_runtime})
+kavro_dos_program(SCRDUMP ALL)
+# HOSTCHK.EXE: the DOS host parts and the file service under DOS, for the
+# tests (tests/kavro_dos_test.cpp).
+kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
+  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/drive_hints-dos.cpp src/platform/fatal.cpp
+  src/platform/file_replacement.cpp src/platform/files.cpp src/platform/messages.cpp src/platform/warnings.cpp
+  src/platform/clock-dos.cpp src/platform/console_output-dos.cpp src/platform/dos_path-dos.cpp
+  src/platform/ending-dos.cpp src/platform/fatal-dos.cpp src/platform/file_replacement-dos.cpp
+  src/platform/files-dos.cpp src/platform/signals-dos.cpp src/platform/variant-kavro.cpp ${kavro_dos_runtime})
+kavro_dos_program(HOSTCHK ALL)
+
+# KAVRO.EXE; every build also prints its bytes by source (the link map of
+# KAVRO-measured, linked even where it would not fit, with what it lacks).
+kavro_dos_objects(KAVRO ${kavro_dos_sources} ${kavro_dos_runtime})
+kavro_dos_program(KAVRO ALL)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/KAVRO-measured.map
+  COMMAND ${KAVRO_DOS_LINKER} -m elf_i386 --gc-sections --no-warn-rwx-segments --noinhibit-exec
+          -T ${kavro_dos_link_script} -Map ${PROJECT_BINARY_DIR}/KAVRO-measured.map
+          -o ${PROJECT_BINARY_DIR}/KAVRO-measured.elf $<TARGET_OBJECTS:KAVRO_objects>
+          > ${PROJECT_BINARY_DIR}/KAVRO-measured.log 2>&1 || true
+  COMMAND ${CMAKE_COMMAND} -DNAME=KAVRO.EXE -DMAP=${PROJECT_BINARY_DIR}/KAVRO-measured.map -DPARTS=ON
+          -DLOG=${PROJECT_BINARY_DIR}/KAVRO-measured.log
+          -P ${PROJECT_SOURCE_DIR}/cmake/dos-size.cmake
+  DEPENDS KAVRO_objects $<TARGET_OBJECTS:KAVRO_objects> ${kavro_dos_link_script}
+  COMMAND_EXPAND_LISTS)
+add_custom_target(kavro-dos-size ALL DEPENDS ${PROJECT_BINARY_DIR}/KAVRO-measured.map)
+
+# The download for DOS: kavro-VERSION-dos.zip with KAVRO.EXE and its manual,
+# KAVRO.TXT, with CR LF line ends and 8.3 names, as DOS wants them.
+find_program(KAVRO_SED sed REQUIRED)
+set(kavro_dos_package ${PROJECT_BINARY_DIR}/package)
+set(kavro_dos_zip ${PROJECT_BINARY_DIR}/kavro-${PROJECT_VERSION}-dos.zip)
+add_custom_command(OUTPUT ${kavro_dos_zip}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${kavro_dos_package}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/KAVRO.EXE ${kavro_dos_package}/KAVRO.EXE
+  COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt > ${kavro_dos_package}/KAVRO.TXT
+  COMMAND ${CMAKE_COMMAND} -E chdir ${kavro_dos_package} ${CMAKE_COMMAND} -E tar cf ${kavro_dos_zip} --format=zip
+          KAVRO.EXE KAVRO.TXT
+  DEPENDS KAVRO ${PROJECT_BINARY_DIR}/KAVRO.EXE ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt VERBATIM)
+add_custom_target(kavro-dos-package ALL DEPENDS ${kavro_dos_zip})

@@ -1,0 +1,8 @@
+// The exclusion list's hints in the DOS build: none. Its warnings say which
+// entries name no area, without what each probably meant, which leaves the
+// hints' room in the 64 KB code segment to the run (exclusion_hints.cpp is
+// the Linux and Windows programs' part).
+#include "bbsfiles/exclusion_keys.h"
+
+void IndexExclusionHints() {}
+void NoteExclusionHints(std::string_view, std::string_view, std::string_view) {}

@@ -1,0 +1,26 @@
+// What --help prints in the DOS build: its own command line (no --check),
+// its files and its ERRORLEVELs; no environment, terminals or signals.
+#include "driver/screens.h"
+
+#include "platform/variant.h"
+
+std::string UsageText() {
+  const std::string program(ProgramName());
+  std::string text;
+  text += "Usage: " + program + " ROOTNAME [/A]\n";
+  text += "       " + program + " [/? | -? | --help | /V | --version]\n";
+  text += "\n";
+  text += kUsageSwitchLines;
+  text += "\n"
+          "Reads CONFIG.TG and EXCLUDE.KVR (optional) in the current directory, then\n"
+          "DataPath FAREAS.DAT and each area's .FA and .FAD files; writes the bulletin\n"
+          "to ROOTNAME.$$$ beside it, which then takes the old bulletin's place. A\n"
+          "failure is told in plain words on standard error, and so are warnings.\n"
+          "\n"
+          "Exit status (ERRORLEVEL):\n"
+          "  0    the bulletin was written, or a screen or this text was shown\n"
+          "  1    --check, which only kavro on Linux and Windows has\n";
+  text += kUsageFileStatusLines;
+  text += "  255  interrupted with Ctrl-C or Ctrl-Break\n";
+  return text;
+}

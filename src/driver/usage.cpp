@@ -1,0 +1,36 @@
+// What --help prints in the Linux and Windows programs (the DOS build's
+// text, without what it leaves out, is usage-dos.cpp).
+#include "driver/screens.h"
+
+#include "platform/product.h"
+#include "platform/variant.h"
+
+std::string UsageText() {
+  const std::string program(ProgramName());
+  std::string text;
+  text += "Usage: " + program + " ROOTNAME [/A]\n";
+  text += "       " + program + " --check [--json] [ROOTNAME]\n";
+  text += "       " + program + " [/? | -? | --help | /V | --version]\n";
+  text += "\n";
+  text += kUsageSwitchLines;
+  text += "  --check    read the board as a run does and report each problem and the\n"
+          "             ten, writing nothing; the status is the one a run would end with\n"
+          "  --json     (with --check) the report as JSON, as kavro-view --json has it\n"
+          "\n"
+          "Reads CONFIG.TG and EXCLUDE.KVR (optional) in the current directory, then\n"
+          "DataPath FAREAS.DAT and each area's .FA and .FAD files; writes the bulletin\n"
+          "through a temporary file beside it, renamed over the old one when complete.\n"
+          "The screen is drawn live on a terminal, else printed as text at the end;\n"
+          "a failure is told in plain words on standard error, and so are warnings.\n"
+          "\n"
+          "Environment:\n"
+          "  KAVRO_DRIVE_X  the directory that stands for DOS drive X: (a letter A-Z)\n"
+          "  NO_COLOR       when set and not empty, the live screen has no colours\n"
+          "\n"
+          "Exit status:\n"
+          "  0    the bulletin was written, or a screen or this text was shown\n";
+  text += kUsageFileStatusLines;
+  text += InterruptionText();
+  text += "\nThe whole manual: " + ManualReference(program) + "\n";
+  return text;
+}

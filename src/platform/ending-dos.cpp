@@ -1,0 +1,64 @@
+// How a run ends on DOS, which has no exceptions: EndProgram does the
+// clean-ups registered inside the innermost step (RunCleanup), removes the
+// temporary file being written, and jumps back to that step's RunStep,
+// which returns the status; the frames in between are left without their
+// destructors, which own nothing that the run's ending still needs (DOS
+// closes the files at exit). Outside every step it ends the program.
+#include "platform/fatal.h"
+
+#include "platform/file_replacement.h"
+#include "platform/runtime-dos.h"
+
+namespace {
+
+// The steps running, innermost last: where each one's RunStep resumes.
+struct StepStart {
+  void* Jump[5];
+  RunCleanup* Cleanups;  // the clean-ups registered before the step
+};
+constexpr int kMaxSteps = 8;
+StepStart Steps[kMaxSteps];
+// Volatile: read again after the jump, which the compiler cannot see.
+volatile int Running = 0;
+volatile int EndStatus = 0;
+
+}  // namespace
+
+void EndProgram(int status) {
+  if (Running == 0) {
+    RunCleanup::RunDownTo(nullptr);
+    RemoveActiveTemporaryFile();
+    EndDosProgram(status);
+  }
+  StepStart& step = Steps[Running - 1];
+  RunCleanup::RunDownTo(step.Cleanups);
+  // Open files stay open until DOS ends the program; the temporary file is
+  // closed and deleted now.
+  RemoveActiveTemporaryFile();
+  EndStatus = status;
+  __builtin_longjmp(step.Jump, 1);
+}
+
+bool RunStep(void (*call)(void*), void* context, int& status) {
+  if (Running == kMaxSteps) FailDosProgram("steps nested too deep");
+  StepStart& step = Steps[Running];
+  step.Cleanups = RunCleanup::Latest();
+  Running = Running + 1;
+  bool completed = true;
+  if (__builtin_setjmp(step.Jump) == 0) {
+    call(context);
+  } else {
+    completed = false;
+    status = EndStatus;
+  }
+  Running = Running - 1;
+  return completed;
+}
+
+int RunUntilEnd(void (*steps)()) {
+  int status = 0;
+  RunStep([](void* context) { (*static_cast<void (**)()>(context))(); }, &steps, status);
+  return status;
+}
+
+void FailOutOfRange(const char* what) { FailDosProgram(what); }

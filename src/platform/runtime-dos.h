@@ -1,0 +1,32 @@
+// The DOS build's runtime as the DOS host parts use it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// The status of a fault in the program itself (a bound crossed, the heap
+/// exhausted): as a DOS program's runtime error.
+constexpr int kDosInternalErrorStatus = 255;
+
+/// Ends the program with the status: the exit action, then DOS.
+[[noreturn]] void EndDosProgram(int status);
+/// What EndDosProgram does first (restoring the interrupt vectors).
+void SetDosExitAction(void (*action)());
+/// Writes bytes to a DOS handle (1 standard output, 2 standard error); a
+/// failure is not told.
+void WriteDosHandle(uint16_t handle, const char* bytes, size_t size);
+/// WriteDosHandle with each LF written as CR LF, as DOS texts have it (a
+/// CR already before it stays alone).
+void WriteDosText(uint16_t handle, const char* bytes, size_t size);
+/// Writes the text and a line end to standard output and ends the program
+/// with kDosInternalErrorStatus.
+[[noreturn]] void FailDosProgram(const char* what);
+/// Ends the program when the heap cannot give a block that new asks for:
+/// as a runtime error, unless the program brings its own ending (a strong
+/// definition replaces the runtime's weak one).
+[[noreturn]] void EndForLackOfMemory();
+/// The heap under the stack: a block, or null when the segment is full.
+void* DosAllocate(size_t size);
+void DosFree(void* p);
+/// The most bytes the heap has held at once.
+uint32_t DosHeapPeak();

@@ -1,0 +1,441 @@
+// The DOS build's programs under DOSBox: SCRDUMP (the screen saver of these
+// tests), HOSTCHK, which runs the DOS host parts on the files put beside
+// it and reports what they did, and KAVRO itself, compared with the Linux
+// kavro on the same boards. The DOS build is the one configured with
+// -DKAVRO_DOS_BUILD=DIR; without it, or without dosbox, the tests skip and
+// say why.
+#include "bulletin/panels.h"
+#include "platform/console.h"
+#include "platform/product.h"
+#include "support/dosbox.h"
+#include "support/in_process_run.h"
+#include "support/missing_tool.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kScreenBytes = 80 * 25 * 2;
+constexpr size_t kRecordSize = 118;
+
+// The DOS build's directory and dosbox (empty where there is none).
+struct DosTools {
+  std::string Build;
+  std::string Dosbox;
+};
+
+DosTools FindDosTools() { return {KAVRO_DOS_BUILD_DIR, FindDosbox()}; }
+
+// Leaves the test out without a DOS build (a build configured without one,
+// as with KAVRO_DOS=0) or without dosbox, a missing tool.
+#define SKIP_WITHOUT_DOS_TOOLS(tools)                                                                     \
+  do {                                                                                                    \
+    if ((tools).Build.empty())                                                                            \
+      GTEST_SKIP() << "no DOS build configured (cmake -DKAVRO_DOS_BUILD=DIR, DIR made with cmake/dos-i386.cmake)"; \
+    if ((tools).Dosbox.empty()) SKIP_FOR_MISSING_TOOL("dosbox", "dosbox");                               \
+  } while (false)
+
+// A batch file that records the status of the program run before it, as
+// "NAME STATUS" in C:\STATUS.TXT: DOS tests the status only as "at least".
+std::string StatusBatch() {
+  std::string batch = "@echo off\r\n";
+  for (int status = 0; status < 256; ++status)
+    batch += "if errorlevel " + std::to_string(status) + " if not errorlevel " + std::to_string(status + 1) + " echo %1 " +
+             std::to_string(status) + ">> C:\\STATUS.TXT\r\n";
+  return batch;
+}
+
+// The lines of a DOS text file, keyed by their first word.
+std::map<std::string, std::string> KeyedLines(const std::string& text) {
+  std::map<std::string, std::string> lines;
+  for (const std::string& line : SplitLines(text, "\r\n")) {
+    const size_t blank = line.find(' ');
+    if (!line.empty()) lines[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
+  }
+  return lines;
+}
+
+// Drive C: of a session: a directory with the DOS build's programs and
+// STATUS.BAT in it.
+std::string DosDrive(const TemporaryDirectory& directory, const DosTools& tools, std::initializer_list<const char*> programs) {
+  const std::string drive = directory.Path + "/c";
+  std::filesystem::create_directory(drive);
+  for (const char* program : programs) std::filesystem::copy_file(tools.Build + "/" + program, drive + "/" + program);
+  WriteWholeFile(drive + "/STATUS.BAT", StatusBatch());
+  return drive;
+}
+
+// Row `row` (from 1) of a saved screen: its characters and the attribute
+// of its first cell.
+std::string ScreenRow(const std::string& screen, int row) {
+  std::string text;
+  for (size_t cell = 0; cell < 80; ++cell) text += screen[(row - 1) * 160 + cell * 2];
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+int RowAttribute(const std::string& screen, int row) { return static_cast<unsigned char>(screen[(row - 1) * 160 + 1]); }
+
+TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string drive = DosDrive(directory, tools, {"SCRDUMP.EXE"});
+  const ProcessResult result = RunDosSession(tools.Dosbox, directory.Path, drive,
+                                             "cls\n"
+                                             "echo SCREEN MARKER\n"
+                                             "SCRDUMP C:\\SCREEN.BIN\n"
+                                             "call STATUS.BAT saved\n"
+                                             "SCRDUMP\n"
+                                             "call STATUS.BAT unnamed\n");
+  ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+  EXPECT_EQ(ReadWholeFile(drive + "/STATUS.TXT"), "saved 0\r\nunnamed 1\r\n");
+  const std::string screen = ReadWholeFile(drive + "/SCREEN.BIN");
+  ASSERT_EQ(screen.size(), kScreenBytes);
+  EXPECT_EQ(ScreenRow(screen, 1), "SCREEN MARKER");
+  EXPECT_EQ(RowAttribute(screen, 1), 0x07);
+}
+
+// The host parts as KAVRO uses them: DOS's codes for a missing file, a
+// missing directory and a device; a file larger than the segment read in
+// blocks; a short read ending the run through the registered clean-ups;
+// the bulletin replaced through its ".$$$" file, an abandoned one leaving
+// the old file; the text reader's line ends; the clock; Ctrl-Break at the
+// next output, on the screen in video memory; and its vector given back at
+// the end (a second run finds another's there).
+TEST(DosPrograms, HostPartsWorkUnderDos) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string drive = DosDrive(directory, tools, {"HOSTCHK.EXE", "SCRDUMP.EXE"});
+  // 600 records: more than a segment, and more than one buffer.
+  std::string big;
+  uint64_t sum = 0;
+  for (size_t i = 0; i < 600 * kRecordSize; ++i) {
+    big += static_cast<char>(i * 7 % 251);
+    sum += static_cast<unsigned char>(big.back());
+  }
+  WriteWholeFile(drive + "/BIG.DAT", big);
+  WriteWholeFile(drive + "/PARTIAL.DAT", std::string(2 * kRecordSize + 50, '\0'));
+  WriteWholeFile(drive + "/LINES.TXT", "a\r\nb\nc\r\n");
+  WriteWholeFile(drive + "/OUT.ANS", "old\r\n");
+
+  const ProcessResult result = RunDosSession(tools.Dosbox, directory.Path, drive,
+                                             "HOSTCHK C:\\FIRST.TXT\n"
+                                             "HOSTCHK C:\\REPORT.TXT\n"
+                                             "call STATUS.BAT hostchk\n"
+                                             "SCRDUMP C:\\SCREEN.BIN\n");
+  ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+  EXPECT_EQ(ReadWholeFile(drive + "/STATUS.TXT"), "hostchk 0\r\n");
+  const std::map<std::string, std::string> expected = {
+      {"vector", "another's"},                     // the run before gave Ctrl-Break's vector back
+      {"attribute", "7"},                          // the cell under DOSBox's cursor
+      {"missing", "2"},                            // file not found
+      {"nodir", "3"},                              // path not found
+      {"device", "5 not a regular file"},          // NUL is a device
+      {"blocks", "600 " + std::to_string(sum)},    // every record, every byte
+      {"short", "100 cleaned"},                    // a short read, its clean-up done
+      {"before", "[new]"},                         // as the first run left it
+      {"replace", "0 [new] 2"},                    // the new file in place, no OUT.$$$ left
+      {"abandon", "7 [new] 2"},                    // ended half-way: the old file kept, OUT.$$$ gone
+      {"createfail", "3"},                         // no such directory for the bulletin
+      {"nested", "0 inner-cleaned ended 5 outer-cleaned"},  // a step's end inside a step
+      {"lines", "[a][b][c]"},                      // CR LF and LF both end a line
+      {"clock", "valid"},
+      {"clockstep", "forward"},
+      {"break", "255"},                            // Ctrl-Break at the next output
+  };
+  // The first run found the old file and replaced it; the second one
+  // reports everything.
+  const std::map<std::string, std::string> first = KeyedLines(ReadWholeFile(drive + "/FIRST.TXT"));
+  EXPECT_EQ(first.at("before"), "[old]");
+  EXPECT_EQ(first.at("replace"), "0 [new] 2");
+  EXPECT_EQ(KeyedLines(ReadWholeFile(drive + "/REPORT.TXT")), expected);
+  EXPECT_FALSE(std::filesystem::exists(drive + "/OUT.$$$"));
+
+  const std::string screen = ReadWholeFile(drive + "/SCREEN.BIN");
+  ASSERT_EQ(screen.size(), kScreenBytes);
+  EXPECT_EQ(ScreenRow(screen, 1), "HOSTCHK");
+  EXPECT_EQ(RowAttribute(screen, 1), 0x0B);  // light cyan on the start-up background
+  EXPECT_EQ(ScreenRow(screen, 2), "^C");
+  EXPECT_EQ(ScreenRow(screen, 3), "");
+}
+
+// A sample board (kavro-mkboard with the options) under directory/name,
+// whose BBS directory is directory/name/BBS.
+std::string SampleBoard(const std::string& directory, const std::string& name, std::vector<std::string> options = {}) {
+  const std::string board = directory + "/" + name;
+  options.push_back(board);
+  const ProcessResult made = RunProcess(ProcessRun("kavro-mkboard", options));
+  EXPECT_EQ(made.Status, 0) << made.Err;
+  return board;
+}
+
+// The line of a program's output that starts with "Runtime error", empty
+// when there is none.
+std::string RuntimeErrorLine(const std::string& output) {
+  for (const std::string& line : SplitLines(output, "\n")) {
+    const std::string text = !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+    if (text.rfind("Runtime error", 0) == 0) return text;
+  }
+  return {};
+}
+
+// How a run went, as the comparison needs it.
+struct BoardRun {
+  int Status = -1;
+  std::string ErrorLine;
+  std::string Bulletin;  // empty when none was written
+};
+
+// The Linux kavro on the board, in its BBS directory with drive C: mapped
+// to the board.
+BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& words) {
+  ProcessRun run("kavro", words, board + "/BBS");
+  run.Environment = {{"KAVRO_DRIVE_C", board}};
+  const ProcessResult result = RunProcess(run);
+  const std::string bulletin = board + "/BBS/TEXT/" + (words.empty() ? "" : words[0]) + ".ANS";
+  return {result.Status, RuntimeErrorLine(result.Out),
+          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string()};
+}
+
+// KAVRO.EXE on the board under DOSBox (the board is drive C:), its
+// standard output in C:\OUT.TXT and its status recorded by STATUS.BAT;
+// then the screen saved to C:\SCREEN.BIN.
+BoardRun DosRun(const DosTools& tools, const std::string& directory, const std::string& board, const std::string& words,
+                std::string* screen = nullptr) {
+  for (const char* program : {"KAVRO.EXE", "SCRDUMP.EXE"})
+    std::filesystem::copy_file(tools.Build + "/" + program, board + "/" + program,
+                               std::filesystem::copy_options::overwrite_existing);
+  WriteWholeFile(board + "/STATUS.BAT", StatusBatch());
+  std::filesystem::remove(board + "/STATUS.TXT");
+  const ProcessResult session = RunDosSession(tools.Dosbox, directory, board,
+                                              "cd \\BBS\n"
+                                              "\\KAVRO " + words + " > C:\\OUT.TXT\n"
+                                              "call \\STATUS.BAT kavro\n"
+                                              "\\SCRDUMP C:\\SCREEN.BIN\n");
+  EXPECT_EQ(session.Status, 0) << session.Out << session.Err;
+  BoardRun run;
+  const std::map<std::string, std::string> status = KeyedLines(ReadWholeFile(board + "/STATUS.TXT"));
+  if (status.count("kavro") != 0) run.Status = std::stoi(status.at("kavro"));
+  run.ErrorLine = RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT"));
+  const std::string name = words.substr(0, words.find(' '));
+  const std::string bulletin = board + "/BBS/TEXT/" + name + ".ANS";
+  if (std::filesystem::exists(bulletin)) run.Bulletin = ReadWholeFile(bulletin);
+  if (screen != nullptr) *screen = ReadWholeFile(board + "/SCREEN.BIN");
+  return run;
+}
+
+// The bytes of the lines, each ended by CR LF.
+std::string DosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The sample board with and without "/A": the plain bulletin byte for
+// byte; with a panel, the table byte for byte below one of the panels; the
+// same statuses. The old bulletin is there, so no warning reaches the
+// screen, which shows what the Linux kavro's screen model shows (the
+// elapsed time apart: the runs take their own time).
+TEST(DosKavro, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux");
+  const std::string dosBoard = SampleBoard(directory.Path, "dos");
+  WriteWholeFile(dosBoard + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+
+  const BoardRun plain = LinuxRun(linuxBoard, {"TOPDL", "/A"});
+  ASSERT_EQ(plain.Status, 0);
+  std::string screen;
+  const BoardRun dosPlain = DosRun(tools, directory.Path, dosBoard, "TOPDL /A", &screen);
+  EXPECT_EQ(dosPlain.Status, 0);
+  EXPECT_EQ(dosPlain.Bulletin, plain.Bulletin);
+
+  const std::string plainHeader = "~SC\r\n" + DosLines(PlainFrameLines());
+  ASSERT_EQ(plain.Bulletin.rfind(plainHeader, 0), 0u);
+  const std::string table = plain.Bulletin.substr(plainHeader.size());
+  const BoardRun dosPanel = DosRun(tools, directory.Path, dosBoard, "TOPDL");
+  EXPECT_EQ(dosPanel.Status, 0);
+  bool onePanel = false;
+  for (int panel = kFirstPanel; panel <= kLastPanel; ++panel)
+    onePanel = onePanel || dosPanel.Bulletin == "~SC\r\n" + DosLines(PanelLines(panel)) + table;
+  EXPECT_TRUE(onePanel) << dosPanel.Bulletin;
+
+  // The Linux kavro's screen model for the same run, in this process.
+  setenv("KAVRO_DRIVE_C", linuxBoard.c_str(), 1);
+  const InProcessRun model = RunKavroInProcess(linuxBoard + "/BBS");
+  unsetenv("KAVRO_DRIVE_C");
+  ASSERT_EQ(model.Status, 0);
+  ASSERT_EQ(screen.size(), kScreenBytes);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string modelRow;
+    std::string dosRow;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ScreenCell& cell = Screen().Cells[row - 1][column - 1];
+      const size_t at = ((row - 1) * kScreenColumns + column - 1) * 2;
+      modelRow += {static_cast<char>(cell.Character), static_cast<char>(cell.Attribute)};
+      dosRow += screen.substr(at, 2);
+    }
+    if (ScreenRow(screen, row).find(" seconds.") != std::string::npos) {
+      // Reported, not asserted: KAVRO's own time under DOSBox at cycles=max.
+      RecordProperty("dos_elapsed", ScreenRow(screen, row));
+      RecordProperty("dos_program_bytes", static_cast<int>(std::filesystem::file_size(tools.Build + "/KAVRO.EXE")));
+      continue;
+    }
+    EXPECT_EQ(dosRow, modelRow) << "row " << row << ": " << ScreenRow(screen, row);
+  }
+}
+
+// "AREA0000" to the count's, each on a line ended by CR LF.
+std::string NumberedLines(int count) {
+  std::string lines;
+  for (int line = 0; line < count; ++line) lines += "AREA" + std::to_string(10000 + line).substr(1) + "\r\n";
+  return lines;
+}
+
+// Boards that end the run or warn: the same status, error line and
+// bulletin as the Linux kavro's.
+TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const struct {
+    const char* Name;
+    std::vector<std::string> Options;  // kavro-mkboard's
+    std::function<void(const std::string& bbs)> Change;
+    const char* Words;
+    int Status;  // the Linux kavro's
+  } kCases[] = {
+      // a file list that is not there: file not found at its open
+      {"nofa", {}, [](const std::string& bbs) { std::filesystem::remove(bbs + "/FILES/GAMES/GAMES.FA"); }, "TOPDL /A",
+       2},
+      // FAREAS.DAT cut in its last record: a warning, the whole records ranked,
+      // and one for the exclusion that named the area cut off
+      {"short",
+       {},
+       [](const std::string& bbs) {
+         const std::string areas = bbs + "/DATA/FAREAS.DAT";
+         std::filesystem::resize_file(areas, std::filesystem::file_size(areas) - 7);
+       },
+       "TOPDL /A", 0},
+      // EXCLUDE.KVR written with LF alone
+      {"lf",
+       {},
+       [](const std::string& bbs) {
+         std::string list = ReadWholeFile(bbs + "/EXCLUDE.KVR");
+         std::string lf;
+         for (char c : list)
+           if (c != '\r') lf += c;
+         WriteWholeFile(bbs + "/EXCLUDE.KVR", lf);
+       },
+       "TOPDL /A", 0},
+      // an exclusion list of 100 entries, none naming an area: 20 warnings and a count
+      {"list", {}, [](const std::string& bbs) { WriteWholeFile(bbs + "/EXCLUDE.KVR", NumberedLines(100)); }, "TOPDL /A", 0},
+      // file lists larger than a segment (600 records of 118 bytes)
+      {"big", {"--areas", "2", "--files-per-area", "600"}, [](const std::string&) {}, "TOPDL /A", 0},
+      // a NUL in CONFIG.TG's DataPath: the stored path refused, not cut short
+      {"nul",
+       {},
+       [](const std::string& bbs) {
+         std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
+         const size_t at = config.find("DATA\\");
+         ASSERT_NE(at, std::string::npos);
+         config[at + 3] = '\0';
+         WriteWholeFile(bbs + "/CONFIG.TG", config);
+       },
+       "TOPDL /A", 3},
+      // a ROOTNAME that is a device name: refused before anything is read
+      {"device", {}, [](const std::string&) {}, "AUX /A", 5},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TemporaryDirectory directory;
+    const std::string linuxBoard = SampleBoard(directory.Path, "linux", c.Options);
+    const std::string dosBoard = SampleBoard(directory.Path, "dos", c.Options);
+    c.Change(linuxBoard + "/BBS");
+    c.Change(dosBoard + "/BBS");
+    std::vector<std::string> words;
+    for (const std::string& word : SplitLines(c.Words, " ")) words.push_back(word);
+    const BoardRun expected = LinuxRun(linuxBoard, words);
+    EXPECT_EQ(expected.Status, c.Status);
+    const BoardRun got = DosRun(tools, directory.Path, dosBoard, c.Words);
+    EXPECT_EQ(got.Status, expected.Status);
+    EXPECT_EQ(got.ErrorLine, expected.ErrorLine);
+    EXPECT_EQ(got.Bulletin, expected.Bulletin);
+  }
+}
+
+// What the DOS heap (about 36 KB) cannot hold ends the run as memory
+// running out does on every host: status 8 and its error line, the old
+// bulletin kept and no temporary file left. The Linux kavro holds this
+// list.
+TEST(DosKavro, AListBeyondTheHeapEndsTheRunWithStatus8) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  WriteWholeFile(board + "/BBS/EXCLUDE.KVR", NumberedLines(3000));
+  WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
+  EXPECT_EQ(run.Status, 8);
+  EXPECT_EQ(run.ErrorLine, "Runtime error 008 at 0001:00B0.");
+  EXPECT_EQ(run.Bulletin, "old\r\n");
+  EXPECT_EQ(Entries(board + "/BBS/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+}
+
+// The switches of the other builds' layers that the DOS build leaves out:
+// --check says so and ends with status 1, and --help does not offer it.
+TEST(DosKavro, TheCheckIsLeftOutAndSaysSo) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string drive = DosDrive(directory, tools, {"KAVRO.EXE"});
+  const ProcessResult session = RunDosSession(tools.Dosbox, directory.Path, drive,
+                                              "KAVRO --check > C:\\CHECK.TXT\n"
+                                              "call STATUS.BAT check\n"
+                                              "KAVRO --help > C:\\HELP.TXT\n"
+                                              "call STATUS.BAT help\n");
+  ASSERT_EQ(session.Status, 0) << session.Out << session.Err;
+  EXPECT_EQ(ReadWholeFile(drive + "/STATUS.TXT"), "check 1\r\nhelp 0\r\n");
+  EXPECT_EQ(ReadWholeFile(drive + "/CHECK.TXT"),
+            "kavro: --check is not part of the DOS build; check the board with kavro on Linux or Windows\r\n");
+  const std::string help = ReadWholeFile(drive + "/HELP.TXT");
+  EXPECT_EQ(help.rfind("Usage: kavro ROOTNAME [/A]\r\n       kavro [/? | -? | --help | /V | --version]\r\n", 0), 0u)
+      << help;
+  EXPECT_EQ(help.find("--json"), std::string::npos);
+}
+
+// The download for DOS: KAVRO.EXE as built and its manual, both under 8.3
+// names, the manual's lines ended by CR LF alone.
+TEST(DosKavro, ThePackageHoldsTheProgramAndItsManualForDos) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const std::string unzip = "/usr/bin/unzip";
+  if (!std::filesystem::exists(unzip)) SKIP_FOR_MISSING_TOOL("unzip", "unzip");
+  const std::string zip = tools.Build + "/kavro-" + std::string(kVersionNumber) + "-dos.zip";
+  const ProcessResult names = RunProcess(ProcessRun(unzip, {"-Z1", zip}));
+  ASSERT_EQ(names.Status, 0) << names.Err;
+  EXPECT_EQ(names.Out, "KAVRO.EXE\nKAVRO.TXT\n");
+  EXPECT_EQ(RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.EXE"})).Out, ReadWholeFile(tools.Build + "/KAVRO.EXE"));
+  const std::string manual = RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.TXT"})).Out;
+  ASSERT_FALSE(manual.empty());
+  size_t lineFeeds = 0;
+  for (size_t at = manual.find('\n'); at != std::string::npos; at = manual.find('\n', at + 1)) {
+    ++lineFeeds;
+    ASSERT_TRUE(at > 0 && manual[at - 1] == '\r') << "a line feed without CR at byte " << at;
+  }
+  EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(manual.begin(), manual.end(), '\r')));
+  EXPECT_NE(manual.find("KAVRO TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
+}
+
+}  // namespace
