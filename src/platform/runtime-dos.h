@@ -5,7 +5,8 @@
 #include <cstdint>
 
 /// The status of a fault in the program itself (a bound crossed, the heap
-/// exhausted): as a DOS program's runtime error.
+/// exhausted): 255, the highest ERRORLEVEL, so that a batch file's
+/// IF ERRORLEVEL 1 test sees the night as failed.
 constexpr int kDosInternalErrorStatus = 255;
 
 /// Ends the program with the status: the exit action, then DOS.
