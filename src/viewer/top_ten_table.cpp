@@ -11,7 +11,6 @@
 namespace {
 
 constexpr char kEndOfText = 0x1A;
-constexpr size_t kColourCodeLength = 3;
 constexpr uint32_t kMaxDownloads = 65535;
 // The table as the bulletin writer writes it (bulletin.cpp, whose code
 // the viewer does not link: the tests read its own rows back). The title
@@ -36,14 +35,7 @@ std::string RowStart(int rank) {
 // A text of the table as Unicode: codes removed, each byte as its glyph,
 // blanks at the end trimmed.
 std::string Decoded(std::string_view text) {
-  std::string shown;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (ColourCodeAt(text, i)) {
-      i += kColourCodeLength - 1;
-      continue;
-    }
-    shown += text[i];
-  }
+  std::string shown = WithoutColourCodes(text);
   while (!shown.empty() && shown.back() == ' ') shown.pop_back();
   std::string decoded;
   for (const char c : shown) decoded += Cp437Glyph(static_cast<uint8_t>(c));
