@@ -199,6 +199,7 @@ TEST(CheckRun, AReadOnlyTextDirectoryIsTheRunsAccessDenied) {
   // Permissions do not hold for root: run as nobody then.
   const bool root = geteuid() == 0;
   if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop it";
+  if (const std::string why = OtherUsersCannotRunPrograms(); !why.empty()) GTEST_SKIP() << why;
   const auto runAs = [&](std::vector<std::string> arguments) {
     if (!root) return RunProcess(ProcessRun("kavro", arguments, directory.Path));
     return RunProcess(ProcessRun(

@@ -285,6 +285,7 @@ TEST_F(KavroFiles, BulletinReplacedOverFilesAndLinksAsRoot) {
 // still replaces it, and says on standard error what it did not keep.
 TEST_F(KavroFiles, AttributesThatCannotBeKeptAreNamed) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  if (const std::string why = OtherUsersCannotRunPrograms(); !why.empty()) GTEST_SKIP() << why;
   const ProcessResult result = RunAsNobody(0777, 0644);
   EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
   EXPECT_EQ(result.Err,
@@ -301,6 +302,7 @@ TEST_F(KavroFiles, AttributesThatCannotBeKeptAreNamed) {
 TEST_F(KavroFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
   if (RunsWindowsPrograms()) GTEST_SKIP() << "needs POSIX modes, which Wine's root run does not obey";
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  if (const std::string why = OtherUsersCannotRunPrograms(); !why.empty()) GTEST_SKIP() << why;
   const ProcessResult result = RunAsNobody(0755, 0666);
   EXPECT_EQ(result.Status, 5) << result.Out << result.Err;
   EXPECT_NE(result.Out.find("Runtime error 005 at 0001:0080."), std::string::npos) << result.Out;

@@ -126,6 +126,7 @@ TEST(MakeBoardOptions, AReadOnlyDirectoryGivesTheSystemsReason) {
   // Permissions do not hold for root: run as nobody then.
   const bool root = geteuid() == 0;
   if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop it";
+  if (const std::string why = OtherUsersCannotRunPrograms(); !why.empty()) GTEST_SKIP() << why;
   ProcessRun run = root ? ProcessRun("/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"},
                                                                      "kavro-mkboard", {readOnly}))
                         : ProcessRun("kavro-mkboard", {readOnly});

@@ -277,6 +277,7 @@ TEST_F(ViewOutputs, NamesAtTheLengthLimit) {
 // viewer still writes it and says what it did not keep.
 TEST_F(ViewOutputs, AttributesThatCannotBeKeptAreNamed) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  if (const std::string why = OtherUsersCannotRunPrograms(); !why.empty()) GTEST_SKIP() << why;
   chmod(Directory.Path.c_str(), 0777);
   WriteWholeFile(At("OUT.html"), "root's page");
   ASSERT_EQ(chmod(At("OUT.html").c_str(), 0644), 0);

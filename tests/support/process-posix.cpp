@@ -10,6 +10,7 @@
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +160,17 @@ std::string BuiltProgram(const std::string& name) { return std::string(KAVRO_BUI
 bool RunsWindowsPrograms() { return !WindowsBuild().empty(); }
 
 bool RunsEmulatedPrograms() { return !EmulatorWords().empty(); }
+
+std::string OtherUsersCannotRunPrograms() {
+  if (!RunsEmulatedPrograms()) return {};
+  for (std::filesystem::path directory = std::filesystem::path(BuiltProgram("kavro")).parent_path();
+       !directory.empty() && directory != directory.root_path(); directory = directory.parent_path()) {
+    struct stat status {};
+    if (stat(directory.c_str(), &status) == 0 && (status.st_mode & S_IXOTH) == 0)
+      return "the emulator, run as another user, cannot reach the program through " + directory.string();
+  }
+  return {};
+}
 
 std::vector<std::string> ProgramCommand(const std::string& path) {
   std::vector<std::string> words;

@@ -133,6 +133,10 @@ inline const bool kPngBuilt = KAVRO_PNG_BUILT && !RunsWindowsPrograms();
 /// an emulator (KAVRO_EMULATOR: qemu-user in a cross build, which runs the
 /// test program as well).
 bool RunsEmulatedPrograms();
+/// Why a built program cannot be run as another user here (an emulator
+/// opens the program's file itself, as that user, and a directory on the
+/// way may let only its owner through), or empty when it can.
+std::string OtherUsersCannotRunPrograms();
 /// The words that start a program file: the emulator's first where the file
 /// is code for the build's own processor and that needs one, then the path.
 /// For a test that starts a built program through another one (a shell,
