@@ -7,6 +7,7 @@
 
 #include "platform/dos_calls-dos.h"
 #include "platform/fatal.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ ReplacementFailure FinishReplacement(FileReplacement& file) {
   file.Descriptor = ActiveHandle = -1;
   const DosRegisters closed = CallDos({.Ax = 0x3E00, .Bx = static_cast<uint16_t>(descriptor)});
   if (closed.Carry) return {ReplacementStep::Close, closed.Ax};
+  // A Ctrl-Break or Ctrl-C that came while the file was written ends the
+  // run before the new version takes the old one's place.
+  HonourSignals();
   if (const int error = DeleteFile(file.TargetPath); error != 0 && error != kFileNotFound)
     return {ReplacementStep::Rename, error};
   // int 21h AH=56h: renames DS:DX to ES:DI (ES is the program's segment).
