@@ -97,6 +97,10 @@ kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
   src/platform/ending-dos.cpp src/platform/fatal-dos.cpp src/platform/file_replacement-dos.cpp
   src/platform/files-dos.cpp src/platform/signals-dos.cpp src/platform/variant-kavro.cpp ${kavro_dos_runtime})
 kavro_dos_program(HOSTCHK ALL)
+# RUNIN.EXE: runs a program with a given free memory, or with Ctrl-Break
+# raised while it runs, for the tests (tests/dos/run_in-dos.cpp).
+kavro_dos_objects(RUNIN tests/dos/run_in-dos.cpp ${kavro_dos_runtime})
+kavro_dos_program(RUNIN ALL)
 
 # KAVRO.EXE; every build also prints its bytes by source (the link map of
 # KAVRO-measured, linked even where it would not fit, with what it lacks).

@@ -1,9 +1,10 @@
 // The DOS build's programs under DOSBox: SCRDUMP (the screen saver of these
 // tests), HOSTCHK, which runs the DOS host parts on the files put beside
-// it and reports what they did, and KAVRO itself, compared with the Linux
-// kavro on the same boards. The DOS build is the one configured with
-// -DKAVRO_DOS_BUILD=DIR; without it, or without dosbox, the tests skip and
-// say why.
+// it and reports what they did, KAVRO itself, compared with the Linux
+// kavro on the same boards, and RUNIN, which runs KAVRO in a given free
+// memory or raises Ctrl-Break while it runs. The DOS build is the one
+// configured with -DKAVRO_DOS_BUILD=DIR; without it, or without dosbox, the
+// tests skip and say why.
 #include "bulletin/panels.h"
 #include "platform/console.h"
 #include "platform/product.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -436,6 +439,147 @@ TEST(DosKavro, ThePackageHoldsTheProgramAndItsManualForDos) {
   }
   EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(manual.begin(), manual.end(), '\r')));
   EXPECT_NE(manual.find("KAVRO TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
+}
+
+// KAVRO.EXE with the words, started by RUNIN (tests/dos/run_in-dos.cpp) in
+// the mode with the kilobytes free, in the board's BBS directory; then the
+// screen saved. The report's lines, the screen and the bulletin.
+struct LimitedRun {
+  std::map<std::string, std::string> Report;
+  std::string Screen;
+  std::string Bulletin;
+  std::set<std::string> TextFiles;  // what the TEXT directory holds after
+};
+
+// A line of RUNIN's report, "none" where it has none.
+std::string Field(const LimitedRun& run, const std::string& name) {
+  const auto line = run.Report.find(name);
+  return line == run.Report.end() ? "none" : line->second;
+}
+
+LimitedRun RunInDos(const DosTools& tools, const std::string& directory, const std::string& board, const std::string& mode,
+                    const std::string& words, int kilobytes = 128) {
+  for (const char* program : {"KAVRO.EXE", "RUNIN.EXE", "SCRDUMP.EXE"})
+    std::filesystem::copy_file(tools.Build + "/" + program, board + "/" + program,
+                               std::filesystem::copy_options::overwrite_existing);
+  WriteWholeFile(board + "/STATUS.BAT", StatusBatch());
+  std::filesystem::remove(board + "/STATUS.TXT");
+  const ProcessResult session = RunDosSession(tools.Dosbox, directory, board,
+                                              "cd \\BBS\n"
+                                              "\\RUNIN C:\\RUNIN.TXT " + mode + " " + std::to_string(kilobytes) +
+                                                  " \\KAVRO.EXE " + words + "\n"
+                                              "call \\STATUS.BAT runin\n"
+                                              "\\SCRDUMP C:\\SCREEN.BIN\n");
+  EXPECT_EQ(session.Status, 0) << session.Out << session.Err;
+  EXPECT_EQ(ReadWholeFile(board + "/STATUS.TXT"), "runin 0\r\n");
+  const std::string text = board + "/BBS/TEXT";
+  const std::string bulletin = text + "/TOPDL.ANS";
+  return {KeyedLines(ReadWholeFile(board + "/RUNIN.TXT")), ReadWholeFile(board + "/SCREEN.BIN"),
+          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string(), Entries(text)};
+}
+
+// 100 areas of 1,000 files: the board of the speed figures, whose areas
+// are still being read a fifth of a second into the run.
+const std::vector<std::string> kLargeBoard = {"--areas", "100", "--files-per-area", "1000"};
+
+// The sample board and a board of 100,000 records in 128 KB of free
+// conventional memory: status 0 and the Linux kavro's bulletin. Reported,
+// not asserted: the least free memory KAVRO runs in, what of it the run
+// wrote to, its deepest stack, its time by its own count and its size.
+TEST(DosKavro, RunsIn128KilobytesOfFreeMemory) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const struct {
+    const char* Name;
+    std::vector<std::string> Options;  // kavro-mkboard's
+  } kBoards[] = {
+      {"sample", {}},          // the sample board
+      {"large", kLargeBoard},  // 100,000 records
+  };
+  for (const auto& b : kBoards) {
+    SCOPED_TRACE(b.Name);
+    TemporaryDirectory directory;
+    const BoardRun expected = LinuxRun(SampleBoard(directory.Path, "linux", b.Options), {"TOPDL", "/A"});
+    ASSERT_EQ(expected.Status, 0);
+    const LimitedRun run = RunInDos(tools, directory.Path, SampleBoard(directory.Path, "dos", b.Options), "LEAST", "TOPDL /A");
+    EXPECT_EQ(Field(run, "free"), "131072");
+    EXPECT_EQ(Field(run, "status"), "0");
+    EXPECT_EQ(Field(run, "vectors"), "kept");
+    EXPECT_EQ(run.Bulletin, expected.Bulletin);
+    std::string elapsed;
+    for (int row = 1; row <= kScreenRows && run.Screen.size() == kScreenBytes; ++row)
+      if (ScreenRow(run.Screen, row).find(" seconds.") != std::string::npos) elapsed = ScreenRow(run.Screen, row);
+    const std::string prefix = std::string("dos_") + b.Name + "_";
+    RecordProperty(prefix + "least_free_bytes", Field(run, "least"));
+    RecordProperty(prefix + "used_bytes", Field(run, "touched"));
+    RecordProperty(prefix + "stack_bytes", Field(run, "stack"));
+    RecordProperty(prefix + "elapsed", elapsed);
+    std::printf("KAVRO.EXE (%ju bytes), %s board: runs with %s bytes free at least, uses %s at run time "
+                "(stack %s); %s\n",
+                static_cast<uintmax_t>(std::filesystem::file_size(tools.Build + "/KAVRO.EXE")), b.Name,
+                Field(run, "least").c_str(), Field(run, "touched").c_str(), Field(run, "stack").c_str(), elapsed.c_str());
+  }
+}
+
+// With less memory free than its code and its whole 64 KB data segment
+// (with the stack at its top), DOS does not start KAVRO: "not enough
+// memory", and the old bulletin stays. A header that asked for less would
+// let it start with its stack beyond its memory.
+TEST(DosKavro, WithoutRoomForItsSegmentsDosDoesNotStartIt) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  // The MZ header's SS, the data segment's paragraph: the code's size.
+  const std::string program = ReadWholeFile(tools.Build + "/KAVRO.EXE");
+  ASSERT_GE(program.size(), 16u);
+  const size_t codeBytes =
+      16 * (static_cast<unsigned char>(program[14]) | static_cast<size_t>(static_cast<unsigned char>(program[15])) << 8);
+  const int kilobytes = static_cast<int>((codeBytes + 0x10000) / 1024);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+  const LimitedRun run = RunInDos(tools, directory.Path, board, "RUN", "TOPDL /A", kilobytes);
+  EXPECT_EQ(Field(run, "free"), std::to_string(kilobytes * 1024));
+  EXPECT_EQ(Field(run, "exec"), "8");
+  EXPECT_EQ(run.Bulletin, "old\r\n");
+}
+
+// Ctrl-Break (int 1Bh) and Ctrl-C (int 23h) raised while KAVRO runs, as the
+// BIOS and DOS raise them: "^C" at the next console output and status 255,
+// the old bulletin kept and no TOPDL.$$$ left, whether the break came while
+// the areas were read or while the new bulletin was being written; and
+// the vectors given back at the end (int 23h DOS itself restores when a
+// program ends, int 1Bh only the program).
+TEST(DosKavro, CtrlBreakEndsTheRunAndKeepsTheOldBulletin) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const struct {
+    const char* Mode;  // RUNIN's
+    const char* Words;
+  } kCases[] = {
+      {"BREAK", "TOPDL /A"},   // Ctrl-Break while the areas are read
+      {"CTRLC", "TOPDL /A"},   // Ctrl-C while the areas are read
+      {"CREATE", "TOPDL /A"},  // Ctrl-Break while the plain bulletin is written
+      {"CREATE", "TOPDL"},     // the same with a quotation panel
+  };
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos", kLargeBoard);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.Mode) + " " + c.Words);
+    WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+    const LimitedRun run = RunInDos(tools, directory.Path, board, c.Mode, c.Words);
+    EXPECT_EQ(Field(run, "raised"), "yes");
+    EXPECT_EQ(Field(run, "status"), "255");
+    EXPECT_EQ(Field(run, "vectors"), "kept");
+    EXPECT_EQ(run.Bulletin, "old\r\n");
+    EXPECT_EQ(run.TextFiles, std::set<std::string>{"TOPDL.ANS"});
+    ASSERT_EQ(run.Screen.size(), kScreenBytes);
+    int breakRows = 0;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      const std::string text = ScreenRow(run.Screen, row);
+      if (text.size() >= 2 && text.compare(text.size() - 2, 2, "^C") == 0) ++breakRows;
+    }
+    EXPECT_EQ(breakRows, 1);
+  }
 }
 
 }  // namespace
