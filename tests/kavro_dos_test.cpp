@@ -211,16 +211,22 @@ BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& word
           std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string()};
 }
 
+// The DOS build's programs and STATUS.BAT in the board's drive C:, with no
+// status recorded yet.
+void PutProgramsOnBoard(const DosTools& tools, const std::string& board, std::initializer_list<const char*> programs) {
+  for (const char* program : programs)
+    std::filesystem::copy_file(tools.Build + "/" + program, board + "/" + program,
+                               std::filesystem::copy_options::overwrite_existing);
+  WriteWholeFile(board + "/STATUS.BAT", StatusBatch());
+  std::filesystem::remove(board + "/STATUS.TXT");
+}
+
 // KAVRO.EXE on the board under DOSBox (the board is drive C:), its
 // standard output in C:\OUT.TXT and its status recorded by STATUS.BAT;
 // then the screen saved to C:\SCREEN.BIN.
 BoardRun DosRun(const DosTools& tools, const std::string& directory, const std::string& board, const std::string& words,
                 std::string* screen = nullptr) {
-  for (const char* program : {"KAVRO.EXE", "SCRDUMP.EXE"})
-    std::filesystem::copy_file(tools.Build + "/" + program, board + "/" + program,
-                               std::filesystem::copy_options::overwrite_existing);
-  WriteWholeFile(board + "/STATUS.BAT", StatusBatch());
-  std::filesystem::remove(board + "/STATUS.TXT");
+  PutProgramsOnBoard(tools, board, {"KAVRO.EXE", "SCRDUMP.EXE"});
   const ProcessResult session = RunDosSession(tools.Dosbox, directory, board,
                                               "cd \\BBS\n"
                                               "\\KAVRO " + words + " > C:\\OUT.TXT\n"
@@ -459,11 +465,7 @@ std::string Field(const LimitedRun& run, const std::string& name) {
 
 LimitedRun RunInDos(const DosTools& tools, const std::string& directory, const std::string& board, const std::string& mode,
                     const std::string& words, int kilobytes = 128) {
-  for (const char* program : {"KAVRO.EXE", "RUNIN.EXE", "SCRDUMP.EXE"})
-    std::filesystem::copy_file(tools.Build + "/" + program, board + "/" + program,
-                               std::filesystem::copy_options::overwrite_existing);
-  WriteWholeFile(board + "/STATUS.BAT", StatusBatch());
-  std::filesystem::remove(board + "/STATUS.TXT");
+  PutProgramsOnBoard(tools, board, {"KAVRO.EXE", "RUNIN.EXE", "SCRDUMP.EXE"});
   const ProcessResult session = RunDosSession(tools.Dosbox, directory, board,
                                               "cd \\BBS\n"
                                               "\\RUNIN C:\\RUNIN.TXT " + mode + " " + std::to_string(kilobytes) +
