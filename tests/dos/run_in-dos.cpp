@@ -34,9 +34,12 @@ extern "C" void RuninTimerHook();
 extern "C" void RuninDosHook();
 
 // The hooks, and their state in the code segment: they run while the
-// program runs, with DS its own. RuninTicks counts the ticks down once the
-// watched vector (0000:RuninWatch) differs from RuninWatchBefore; at zero the
-// break is raised, int 23h if RuninCtrlC is set, else int 1Bh.
+// program runs, with DS its own. The timer's counts RuninTicks down once
+// the watched vector (0000:RuninWatch) differs from RuninWatchBefore; at
+// zero the break is raised, int 23h if RuninCtrlC is set, else int 1Bh.
+// DOS's, while RuninOnCreate is set, lets DOS do the first AH=3Ch as an int
+// would, then raises int 1Bh and returns with DOS's flags (its carry), and
+// interrupts allowed again; every other call goes straight on to DOS.
 asm(R"(
   .text
   .globl RuninTimerHook, RuninDosHook
