@@ -546,7 +546,8 @@ TEST(DosKavro, WithoutRoomForItsSegmentsDosDoesNotStartIt) {
 }
 
 // Ctrl-Break (int 1Bh) and Ctrl-C (int 23h) raised while KAVRO runs, as the
-// BIOS and DOS raise them: "^C" at the next console output and status 255,
+// BIOS and DOS raise them, and the Ctrl-C key left in the BIOS's keyboard
+// buffer: "^C" at the next console output and status 255,
 // the old bulletin kept and no TOPDL.$$$ left, whether the break came while
 // the areas were read or while the new bulletin was being written; and
 // the vectors given back at the end (int 23h DOS itself restores when a
@@ -560,6 +561,7 @@ TEST(DosKavro, CtrlBreakEndsTheRunAndKeepsTheOldBulletin) {
   } kCases[] = {
       {"BREAK", "TOPDL /A"},   // Ctrl-Break while the areas are read
       {"CTRLC", "TOPDL /A"},   // Ctrl-C while the areas are read
+      {"KEY", "TOPDL /A"},     // the Ctrl-C key, for which DOS does not look
       {"CREATE", "TOPDL /A"},  // Ctrl-Break while the plain bulletin is written
       {"CREATE", "TOPDL"},     // the same with a quotation panel
   };
@@ -575,12 +577,13 @@ TEST(DosKavro, CtrlBreakEndsTheRunAndKeepsTheOldBulletin) {
     EXPECT_EQ(run.Bulletin, "old\r\n");
     EXPECT_EQ(run.TextFiles, std::set<std::string>{"TOPDL.ANS"});
     ASSERT_EQ(run.Screen.size(), kScreenBytes);
-    int breakRows = 0;
+    // Where the cursor stood at that output: after a line or at its start.
+    int breaks = 0;
     for (int row = 1; row <= kScreenRows; ++row) {
       const std::string text = ScreenRow(run.Screen, row);
-      if (text.size() >= 2 && text.compare(text.size() - 2, 2, "^C") == 0) ++breakRows;
+      for (size_t at = text.find("^C"); at != std::string::npos; at = text.find("^C", at + 2)) ++breaks;
     }
-    EXPECT_EQ(breakRows, 1);
+    EXPECT_EQ(breaks, 1);
   }
 }
 

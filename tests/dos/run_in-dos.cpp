@@ -10,7 +10,8 @@
 //   BREAK   the run, with int 1Bh raised from the timer tick (int 1Ch) as
 //           the BIOS does on Ctrl-Break, a few ticks after the program has
 //           put its own handler on that vector;
-//   CTRLC   the same with int 23h, as DOS does on Ctrl-C;
+//   CTRLC   the same with int 23h, as DOS does when it finds Ctrl-C;
+//   KEY     the same with the Ctrl-C key put in the BIOS's keyboard buffer;
 //   CREATE  the run, with int 1Bh raised right after the program's first
 //           file creation (int 21h AH=3Ch), while that file is open.
 // The report:
@@ -36,14 +37,17 @@ extern "C" void RuninDosHook();
 // The hooks, and their state in the code segment: they run while the
 // program runs, with DS its own. The timer's counts RuninTicks down once
 // the watched vector (0000:RuninWatch) differs from RuninWatchBefore; at
-// zero the break is raised, int 23h if RuninCtrlC is set, else int 1Bh.
+// zero it raises what RuninRaise says: 0 int 1Bh, 1 int 23h, 2 the Ctrl-C
+// key (scan code 2Eh, character 3) put at the tail of the BIOS's keyboard
+// buffer (0040:001Ch the tail, 0040:0080h and 0082h the buffer's bounds),
+// as the BIOS's keyboard handler does.
 // DOS's, while RuninOnCreate is set, lets DOS do the first AH=3Ch as an int
 // would, then raises int 1Bh and returns with DOS's flags (its carry), and
 // interrupts allowed again; every other call goes straight on to DOS.
 asm(R"(
   .text
   .globl RuninTimerHook, RuninDosHook
-  .globl RuninTicks, RuninWatch, RuninWatchBefore, RuninCtrlC, RuninRaised, RuninOnCreate
+  .globl RuninTicks, RuninWatch, RuninWatchBefore, RuninRaise, RuninRaised, RuninOnCreate
   .globl RuninOldTimer, RuninOldDos, RuninSavedStack
 RuninTimerHook:
   cmpw $0, %cs:RuninTicks
@@ -64,12 +68,27 @@ RuninTimerHook:
   decw %cs:RuninTicks
   jnz 8f
   movb $1, %cs:RuninRaised
-  cmpb $0, %cs:RuninCtrlC
-  jne 2f
+  cmpb $1, %cs:RuninRaise
+  je 2f
+  ja 3f
   int $0x1B
   jmp 8f
 2:
   int $0x23
+  jmp 8f
+3:
+  pushw %si
+  movw $0x40, %ax
+  movw %ax, %ds
+  movw 0x1C, %si
+  movw $0x2E03, (%si)
+  addw $2, %si
+  cmpw 0x82, %si
+  jne 4f
+  movw 0x80, %si
+4:
+  movw %si, 0x1C
+  popw %si
 8:
   popw %ds
   popw %bx
@@ -102,13 +121,13 @@ RuninSavedStack: .long 0
   .word 0
 RuninTicks: .word 0
 RuninWatch: .word 0
-RuninCtrlC: .byte 0
+RuninRaise: .byte 0
 RuninRaised: .byte 0
 RuninOnCreate: .byte 0
 )");
 extern "C" uint16_t RuninTicks, RuninWatch;
 extern "C" uint32_t RuninWatchBefore, RuninOldTimer, RuninOldDos;
-extern "C" uint8_t RuninCtrlC, RuninRaised, RuninOnCreate;
+extern "C" uint8_t RuninRaise, RuninRaised, RuninOnCreate;
 
 namespace {
 
@@ -347,7 +366,8 @@ int main(int argc, char** argv) {
   Tail[tail + 1] = '\r';
   if (!TakeAllFreeMemory()) return 2;
 
-  const bool timer = strcmp(mode, "BREAK") == 0 || strcmp(mode, "CTRLC") == 0;
+  const bool key = strcmp(mode, "KEY") == 0;
+  const bool timer = strcmp(mode, "BREAK") == 0 || strcmp(mode, "CTRLC") == 0 || key;
   const bool onCreate = strcmp(mode, "CREATE") == 0;
   const uint32_t break1B = Vector(0x1B);
   const uint32_t ctrlC23 = Vector(0x23);
@@ -358,7 +378,7 @@ int main(int argc, char** argv) {
     const uint8_t watched = ctrlC ? 0x23 : 0x1B;
     SetInCode(RuninWatch, watched * 4);
     SetInCode(RuninWatchBefore, Vector(watched));
-    SetInCode(RuninCtrlC, ctrlC ? 1 : 0);
+    SetInCode(RuninRaise, ctrlC ? 1 : key ? 2 : 0);
     SetInCode(RuninOldTimer, oldTimer);
     SetInCode(RuninTicks, kTicksBeforeBreak);
     SetVector(0x1C, HandlerVector(RuninTimerHook));
