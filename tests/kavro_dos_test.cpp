@@ -412,8 +412,10 @@ TEST(DosKavro, AListPastItsCapEndsAsOnLinux) {
   // the rows one after the other hold it.
   std::string shown;
   for (size_t cell = 0; cell < kScreenBytes; cell += 2) shown += screen[cell];
-  for (const std::string& line : SplitLines(linuxWarnings, "\n"))
-    if (!line.empty()) EXPECT_NE(shown.find(line), std::string::npos) << line;
+  for (const std::string& line : SplitLines(linuxWarnings, "\n")) {
+    if (line.empty()) continue;
+    EXPECT_NE(shown.find(line), std::string::npos) << line;
+  }
 }
 
 // The switches of the other builds' layers that the DOS build leaves out:

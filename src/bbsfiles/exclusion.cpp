@@ -71,10 +71,11 @@ size_t UnnamedKeys = 0;
 // Entry number ExclusionCount + 1 from the name of its line (trimmed), which
 // the hints see whole.
 void AddEntry(std::string_view name) {
-  ExclusionEntry& entry = ExclusionList[ExclusionCount++];
+  ExclusionEntry entry;
   entry.Size = static_cast<uint8_t>(std::min(name.size(), kExclusionEntryCapacity));
   std::copy_n(name.begin(), entry.Size, entry.Characters.begin());
   entry.Cut = name.size() > kExclusionEntryCapacity;
+  ExclusionList[ExclusionCount++] = entry;
   NoteExclusionLine(ExclusionCount, name);
 }
 
@@ -99,9 +100,9 @@ void BuildKeys() {
   IndexExclusionHints();
 }
 
-// An empty list, its keys and hints included.
+// An empty list, its keys and hints included (the records past the count
+// are not looked at).
 void ClearEntries() {
-  ExclusionList = {};
   ExclusionCount = 0;
   ListPath.clear();
   BuildKeys();

@@ -30,8 +30,9 @@ struct ExclusionEntry {
   std::string_view Text() const { return {Characters.data(), Size}; }
 };
 
-/// The entries 1 to ExclusionCount, in the order of the file's lines, one
-/// for each line; the rest are empty.
+/// The entries 1 to ExclusionCount (at ExclusionList[0] to
+/// [ExclusionCount - 1]), in the order of the file's lines, one for each
+/// line; the records after them are not used.
 extern std::array<ExclusionEntry, kMaxExclusions> ExclusionList;
 /// How many entries the list holds (0 to kMaxExclusions).
 extern size_t ExclusionCount;
@@ -43,7 +44,8 @@ void LoadExclusionList();
 /// counts, a file that opens gives at least one; the lines after the
 /// kMaxExclusions-th are left out with a warning.
 void LoadExclusionListFrom(std::string_view path);
-/// Makes these the list's entries, as if read from lines 1, 2, ... (tests).
+/// Makes these the list's entries, as if read from lines 1, 2, ... (tests);
+/// those after the kMaxExclusions-th are left out without a warning.
 void SetExclusionList(std::vector<std::string> entries);
 /// An empty list (start of a run).
 void ClearExclusionList();
