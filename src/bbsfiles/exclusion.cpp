@@ -56,9 +56,10 @@ int FoldedOrder(std::string_view first, std::string_view second) {
 
 ExclusionKey* FindExclusionKey(std::string_view text) {
   ExclusionKey* const end = ExclusionKeys.data() + ExclusionKeyCount;
-  ExclusionKey* const at = std::lower_bound(ExclusionKeys.data(), end, text, [](const ExclusionKey& key, std::string_view t) {
-    return FoldedOrder(EntryOf(key).Text(), t) < 0;
-  });
+  ExclusionKey* const at = std::lower_bound(ExclusionKeys.data(), end, text,
+                                            [](const ExclusionKey& key, std::string_view sought) {
+                                              return FoldedOrder(EntryOf(key).Text(), sought) < 0;
+                                            });
   return at != end && FoldedOrder(EntryOf(*at).Text(), text) == 0 ? at : nullptr;
 }
 
