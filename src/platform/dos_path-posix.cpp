@@ -8,6 +8,7 @@
 #include "platform/dos_path.h"
 
 #include "platform/dos_path_resolver.h"
+#include "platform/held_directory-posix.h"
 #include "platform/helper_threads.h"
 #include "platform/host_directories.h"
 
@@ -229,6 +230,7 @@ void StopListingAhead() {
 
 void ResetDosPathCache() {
   StopListingAhead();
+  ForgetHeldDirectory();
   {
     ListingsAhead& ahead = Ahead();
     std::lock_guard<std::mutex> hold(ahead.Lock);

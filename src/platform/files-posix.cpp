@@ -3,6 +3,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/files.h"
+#include "platform/held_directory-posix.h"
 #include "platform/helper_threads.h"
 #include "platform/signals.h"
 
@@ -18,16 +19,19 @@ namespace {
 // signal is honoured. O_NONBLOCK: a FIFO or a device opens at once instead of
 // waiting for a writer, and is then refused as not a regular file. It stays
 // set, as it changes nothing in reading a regular file (see ReadRetrying).
-// Where the descriptors ran out while helper threads hold some, the helpers
-// give way and the open is tried once more: only a failure that remains
-// with no helper running ends the run.
-int OpenForReading(const std::string& hostPath) {
+// Where the descriptors ran out, the held directory is given up and then
+// the helper threads give way, and the open is tried once more: only a
+// failure that remains with neither ends the run.
+int OpenForReading(const std::string& hostPath, int base, const char* name) {
   bool retried = false;
   for (;;) {
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return fd;
     if (errno == EINTR) {
       HonourSignals();
+    } else if ((errno == EMFILE || errno == ENFILE) && ReleaseHeldDirectory()) {
+      base = AT_FDCWD;
+      name = hostPath.c_str();
     } else if ((errno == EMFILE || errno == ENFILE) && !retried && Helpers().GiveWayForDescriptors()) {
       retried = true;
     } else {
@@ -39,9 +43,9 @@ int OpenForReading(const std::string& hostPath) {
 // The kind of file that a path leads to, looked at before it is opened:
 // opening a terminal or a tape device acts on it (a modem line drops, a tape
 // rewinds). 0 with its mode, else the errno.
-int TypeOf(const std::string& hostPath, mode_t& mode) {
+int TypeOf(int base, const char* name, mode_t& mode) {
   struct stat info {};
-  if (fstatat(AT_FDCWD, hostPath.c_str(), &info, 0) != 0) return errno;
+  if (fstatat(base, name, &info, 0) != 0) return errno;
   mode = info.st_mode;
   return 0;
 }
@@ -57,14 +61,16 @@ int RefusedNotRegular(IoFailure& failure, IoOperation operation, std::string_vie
 // for a path that leads nowhere or cannot be opened; -1 with the failure
 // filled for one that is no regular file.
 int OpenRegular(IoOperation operation, std::string_view stored, const std::string& host, IoFailure& failure) {
+  const char* name = nullptr;
+  const int base = HeldLookupBase(host, name);
   mode_t mode = 0;
-  const int typeError = TypeOf(host, mode);
+  const int typeError = TypeOf(base, name, mode);
   if (typeError == 0 && !S_ISREG(mode)) return RefusedNotRegular(failure, operation, stored, host, mode);
   if (typeError != 0) {
     errno = typeError;
     return -1;
   }
-  return OpenForReading(host);
+  return OpenForReading(host, base, name);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/console.h"
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/warnings.h"
 #include "support/fresh_directory.h"
@@ -115,6 +116,35 @@ TEST_F(RecordFiles, OpenFailuresCarryTheirDosCodes) {
   if (geteuid() != 0) {
     EXPECT_EQ(RunEndStatus([&] { OpenRecordFile(file, "locked", 411); }), kAccessDenied);
   }
+  ClearPendingFailure();
+}
+
+// Reads a list's first byte.
+char FirstByte(const char* stored) {
+  RecordFile file;
+  OpenRecordFile(file, stored, 1);
+  const auto record = ReadRecord(file);
+  CloseFile(file);
+  return record.empty() ? '\0' : static_cast<char>(record[0]);
+}
+
+TEST_F(RecordFiles, ADirectoryMadeAnewUnderItsNameIsReadAtTheNextRun) {
+  // Lists in sibling directories, as each area's are: their common
+  // directory is held once two of them follow each other.
+  for (const char* area : {"B", "C", "D"}) {
+    fs::create_directories(Here("A/") + area);
+    WriteWholeFile(Here("A/") + area + "/L.FA", std::string(1, area[0]));
+  }
+  EXPECT_EQ(FirstByte("A\\B\\L.FA"), 'B');
+  EXPECT_EQ(FirstByte("A\\C\\L.FA"), 'C');
+  EXPECT_EQ(FirstByte("A\\D\\L.FA"), 'D');
+  fs::rename(Here("A"), Here("OLD"));
+  fs::create_directories(Here("A/B"));
+  WriteWholeFile(Here("A/B/L.FA"), "N");
+  ResetDosPathCache();  // as every run starts
+  EXPECT_EQ(FirstByte("A\\B\\L.FA"), 'N');
+  EXPECT_EQ(FirstByte("OLD\\C\\L.FA"), 'C');
+  EXPECT_EQ(RunEndStatus([&] { FirstByte("A\\C\\L.FA"); }), kPathNotFound);
   ClearPendingFailure();
 }
 

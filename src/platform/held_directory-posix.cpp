@@ -1,0 +1,64 @@
+#include "platform/held_directory-posix.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace {
+
+struct HeldDirectory {
+  std::string Path;      // the directory held, while Descriptor is open
+  int Descriptor = -1;
+  // The directories of the paths looked up last, the latest first: two,
+  // as a list is looked up first as stored, then in the host's case.
+  std::string Seen[2];
+  std::string Unopened;  // one that did not open: not tried again
+};
+HeldDirectory Held;
+
+}  // namespace
+
+int HeldLookupBase(const std::string& hostPath, const char*& rest) {
+  rest = hostPath.c_str();
+  const size_t last = hostPath.rfind('/');
+  const size_t cut = last == std::string::npos || last == 0 ? std::string::npos : hostPath.rfind('/', last - 1);
+  if (cut == std::string::npos || cut == 0) return AT_FDCWD;
+  const std::string_view directory(hostPath.data(), cut);
+  if (Held.Descriptor < 0 || directory != Held.Path) {
+    // Held only once it comes again soon: paths that move on from one
+    // directory to another cost no opening of them.
+    if (directory == Held.Unopened) return AT_FDCWD;
+    if (directory != Held.Seen[0] && directory != Held.Seen[1]) {
+      Held.Seen[1] = std::move(Held.Seen[0]);
+      Held.Seen[0] = directory;
+      return AT_FDCWD;
+    }
+    const std::string path(directory);
+    const int descriptor = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+      Held.Unopened = path;
+      return AT_FDCWD;
+    }
+    ReleaseHeldDirectory();
+    Held.Descriptor = descriptor;
+    Held.Path = directory;
+  }
+  rest = hostPath.c_str() + cut + 1;
+  return Held.Descriptor;
+}
+
+bool ReleaseHeldDirectory() {
+  if (Held.Descriptor < 0) return false;
+  close(Held.Descriptor);
+  Held.Descriptor = -1;
+  Held.Path.clear();
+  return true;
+}
+
+void ForgetHeldDirectory() {
+  ReleaseHeldDirectory();
+  Held.Seen[0].clear();
+  Held.Seen[1].clear();
+  Held.Unopened.clear();
+}
