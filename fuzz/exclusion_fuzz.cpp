@@ -1,6 +1,7 @@
 // The exclusion-list loader on arbitrary file bytes, read through a real
 // file as the program reads EXCLUDE.KVR.
 #include "bbsfiles/exclusion.h"
+#include "platform/warnings.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,11 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   LoadExclusionListFrom(ListPath);
-  // A file that opens gives at least one entry; entries are cut to their
-  // capacity, never hold a line end, Ctrl-Z or a blank at either end, and
-  // each non-empty one excludes the area it names, in either case.
-  if (ExclusionList.empty()) std::abort();
-  for (const std::string& entry : ExclusionList) {
+  ClearWarnings();  // a list past its cap leaves one each time
+  // A file that opens gives at least one entry and at most kMaxExclusions;
+  // entries are cut to their capacity, never hold a line end, Ctrl-Z or a
+  // blank at either end, and each non-empty one excludes the area it
+  // names, in either case.
+  if (ExclusionCount == 0 || ExclusionCount > kMaxExclusions) std::abort();
+  for (size_t line = 1; line <= ExclusionCount; ++line) {
+    const std::string entry(ExclusionList[line - 1].Text());
     if (entry.size() > kExclusionEntryCapacity) std::abort();
     if (entry.find_first_of("\r\n\x1a") != std::string::npos) std::abort();
     if (entry.empty()) continue;

@@ -4,6 +4,7 @@
 // kavro on the same boards. The DOS build is the one configured with
 // -DKAVRO_DOS_BUILD=DIR; without it, or without dosbox, the tests skip and
 // say why.
+#include "bbsfiles/records.h"
 #include "bulletin/panels.h"
 #include "platform/console.h"
 #include "platform/product.h"
@@ -198,11 +199,12 @@ struct BoardRun {
 };
 
 // The Linux kavro on the board, in its BBS directory with drive C: mapped
-// to the board.
-BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& words) {
+// to the board; its standard error (the warnings) in *err if asked for.
+BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& words, std::string* err = nullptr) {
   ProcessRun run("kavro", words, board + "/BBS");
   run.Environment = {{"KAVRO_DRIVE_C", board}};
   const ProcessResult result = RunProcess(run);
+  if (err != nullptr) *err = result.Err;
   const std::string bulletin = board + "/BBS/TEXT/" + (words.empty() ? "" : words[0]) + ".ANS";
   return {result.Status, RuntimeErrorLine(result.Out),
           std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string()};
@@ -375,22 +377,45 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   }
 }
 
-// What the DOS heap (about 36 KB) cannot hold ends the run as memory
-// running out does on every host: status 8 and its error line, the old
-// bulletin kept and no temporary file left. The Linux kavro holds this
-// list.
-TEST(DosKavro, AListBeyondTheHeapEndsTheRunWithStatus8) {
+// The exclusion list at its cap on a board of 1001 areas, each line
+// naming one: the 1000 entries fit beside everything else the run needs,
+// the 1000th still excludes its area and the 1001st is left out with a
+// warning, as on Linux: the same status, bulletin and warnings.
+TEST(DosKavro, AListPastItsCapEndsAsOnLinux) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
-  const std::string board = SampleBoard(directory.Path, "dos");
-  WriteWholeFile(board + "/BBS/EXCLUDE.KVR", NumberedLines(3000));
-  WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
-  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
-  EXPECT_EQ(run.Status, 8);
-  EXPECT_EQ(run.ErrorLine, "Runtime error 008 at 0001:00B0.");
-  EXPECT_EQ(run.Bulletin, "old\r\n");
-  EXPECT_EQ(Entries(board + "/BBS/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+  const std::vector<std::string> options = {"--areas", "1001", "--files-per-area", "2"};
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux", options);
+  const std::string dosBoard = SampleBoard(directory.Path, "dos", options);
+  const std::string areas = ReadWholeFile(linuxBoard + "/BBS/DATA/FAREAS.DAT");
+  std::vector<std::string> names;
+  for (size_t at = 0; at + kFileAreaRecordSize <= areas.size(); at += kFileAreaRecordSize)
+    names.push_back(DecodeFileAreaRecord({reinterpret_cast<const uint8_t*>(areas.data()) + at, kFileAreaRecordSize})
+                        .AreaFileName);
+  ASSERT_EQ(names.size(), 1001u);
+  for (const std::string& board : {linuxBoard, dosBoard}) {
+    WriteWholeFile(board + "/BBS/EXCLUDE.KVR", DosLines(names));
+    WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");  // no warning of a new bulletin
+  }
+  std::string linuxWarnings;
+  const BoardRun expected = LinuxRun(linuxBoard, {"TOPDL", "/A"}, &linuxWarnings);
+  ASSERT_EQ(expected.Status, 0);
+  EXPECT_EQ(linuxWarnings, "kavro: warning: EXCLUDE.KVR line 1001: \"" + names[1000] +
+                               "\" and any lines after it are left out: the list holds at most 1000 entries\n");
+  std::string screen;
+  const BoardRun got = DosRun(tools, directory.Path, dosBoard, "TOPDL /A", &screen);
+  EXPECT_EQ(got.Status, expected.Status);
+  EXPECT_EQ(got.ErrorLine, expected.ErrorLine);
+  EXPECT_EQ(got.Bulletin, expected.Bulletin);
+  // The warning on the DOS screen, run on over its rows: the characters of
+  // the rows one after the other hold it.
+  std::string shown;
+  for (size_t cell = 0; cell < kScreenBytes; cell += 2) shown += screen[cell];
+  for (const std::string& line : SplitLines(linuxWarnings, "\n")) {
+    if (line.empty()) continue;
+    EXPECT_NE(shown.find(line), std::string::npos) << line;
+  }
 }
 
 // The switches of the other builds' layers that the DOS build leaves out:

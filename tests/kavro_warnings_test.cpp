@@ -48,6 +48,15 @@ TEST(WarningsRun, ToleratedDamageIsToldOnALineEach) {
        [](Board& b) { b.ExclusionBytes = BytesOf("one\nTWO.FA\n"); },
        "kavro: warning: EXCLUDE.KVR line 2: \"TWO.FA\" names no file area of FAREAS.DAT; write the area's file name "
        "without \".FA\": TWO"},
+      // 1000 entries excluding ONE, then TWO at line 1001: left out, so TWO stays ranked
+      {"an exclusion list past its 1000 entries",
+       [](Board& b) {
+         std::string list;
+         for (int line = 1; line <= 1000; ++line) list += "ONE\r\n";
+         b.ExclusionBytes = BytesOf(list + "TWO\r\nTWO\r\n");
+       },
+       "kavro: warning: EXCLUDE.KVR line 1001: \"TWO\" and any lines after it are left out: the list holds at most "
+       "1000 entries"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

@@ -6,30 +6,28 @@
 #include "platform/warnings.h"
 
 #include <algorithm>
-#include <array>
 
-std::vector<std::string> ExclusionList;
+std::array<ExclusionEntry, kMaxExclusions> ExclusionList;
+size_t ExclusionCount = 0;
 
 namespace {
 
 // How much of a line is looked at: blanks before the name and the name.
 constexpr size_t kLineCapacity = 4096;
-// How much of a line a warning shows.
-constexpr size_t kShownLineLength = 40;
+
+// The file the list was read from, read again for the whole names of the
+// lines that a warning tells (the list keeps only their entries); empty
+// for a list set by SetExclusionList.
+std::string ListPath;
 
 }  // namespace
 
-std::vector<ExclusionKey> ExclusionKeys;
+std::array<ExclusionKey, kMaxExclusions> ExclusionKeys;
+size_t ExclusionKeyCount = 0;
 
 // Shared with the hints (exclusion_keys.h).
 
 char FoldedChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = FoldedChar(c);
-  return folded;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -39,17 +37,30 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-ExclusionKey* FindExclusionKey(std::string_view folded) {
-  const auto at = std::lower_bound(ExclusionKeys.begin(), ExclusionKeys.end(), folded,
-                                   [](const ExclusionKey& key, std::string_view text) { return key.Folded < text; });
-  return at != ExclusionKeys.end() && at->Folded == folded ? &*at : nullptr;
+const ExclusionEntry& EntryOf(const ExclusionKey& key) { return ExclusionList[key.Line - 1]; }
+
+namespace {
+
+// Below 0, 0 or above 0 as the first text comes before the second, equals
+// it or comes after it, both with a to z in upper case (bytes unsigned).
+int FoldedOrder(std::string_view first, std::string_view second) {
+  for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
+    const unsigned char a = FoldedChar(first[i]);
+    const unsigned char b = FoldedChar(second[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return first.size() < second.size() ? -1 : first.size() > second.size() ? 1 : 0;
 }
 
-std::vector<size_t> SortedPositions(size_t count, PositionOrder before) {
-  std::vector<size_t> positions(count);
-  for (size_t i = 0; i < count; ++i) positions[i] = i;
-  std::sort(positions.begin(), positions.end(), before);
-  return positions;
+}  // namespace
+
+ExclusionKey* FindExclusionKey(std::string_view text) {
+  ExclusionKey* const end = ExclusionKeys.data() + ExclusionKeyCount;
+  ExclusionKey* const at = std::lower_bound(ExclusionKeys.data(), end, text,
+                                            [](const ExclusionKey& key, std::string_view sought) {
+                                              return FoldedOrder(EntryOf(key).Text(), sought) < 0;
+                                            });
+  return at != end && FoldedOrder(EntryOf(*at).Text(), text) == 0 ? at : nullptr;
 }
 
 namespace {
@@ -58,58 +69,89 @@ namespace {
 // so only they need the hints that the areas' names and titles give.
 size_t UnnamedKeys = 0;
 
-// By folded entry, then by line: the first line of each entry comes first.
-bool KeyBefore(size_t a, size_t b) {
-  const ExclusionKey& first = ExclusionKeys[a];
-  const ExclusionKey& second = ExclusionKeys[b];
-  return first.Folded < second.Folded || (first.Folded == second.Folded && first.Line < second.Line);
+// Entry number ExclusionCount + 1 from the name of its line (trimmed), which
+// the hints see whole.
+void AddEntry(std::string_view name) {
+  ExclusionEntry entry;
+  entry.Size = static_cast<uint8_t>(std::min(name.size(), kExclusionEntryCapacity));
+  std::copy_n(name.begin(), entry.Size, entry.Characters.begin());
+  entry.Cut = name.size() > kExclusionEntryCapacity;
+  ExclusionList[ExclusionCount++] = entry;
+  NoteExclusionLine(ExclusionCount, name);
 }
-bool LineBefore(size_t a, size_t b) { return ExclusionKeys[a].Line < ExclusionKeys[b].Line; }
 
-// The list's entries from the names of its lines (trimmed, in line order).
-void BuildList(const std::vector<std::string>& names) {
-  ExclusionList.clear();
-  ExclusionKeys.clear();
-  // At their size at once: no copies while they grow (the DOS heap is small).
-  ExclusionList.reserve(names.size());
-  ExclusionKeys.reserve(names.size());
-  for (size_t line = 1; line <= names.size(); ++line) {
-    const std::string& name = names[line - 1];
-    ExclusionList.push_back(name.substr(0, kExclusionEntryCapacity));
-    if (name.empty()) continue;
-    ExclusionKey key;
-    key.Folded = Folded(ExclusionList.back());
-    key.Line = line;
-    key.Written = name.substr(0, kShownLineLength);
-    ExclusionKeys.push_back(std::move(key));
-  }
-  // The first line of each distinct entry stays.
-  Reorder(ExclusionKeys, SortedPositions(ExclusionKeys.size(), KeyBefore));
-  ExclusionKeys.erase(std::unique(ExclusionKeys.begin(), ExclusionKeys.end(),
-                                  [](const ExclusionKey& a, const ExclusionKey& b) { return a.Folded == b.Folded; }),
-                      ExclusionKeys.end());
-  UnnamedKeys = ExclusionKeys.size();
+// The keys of the entries: one for each distinct non-empty one (ignoring
+// case), at its first line.
+void BuildKeys() {
+  ExclusionKeyCount = 0;
+  for (size_t line = 1; line <= ExclusionCount; ++line)
+    if (ExclusionList[line - 1].Size > 0) ExclusionKeys[ExclusionKeyCount++] = {static_cast<uint16_t>(line), false};
+  ExclusionKey* const end = ExclusionKeys.data() + ExclusionKeyCount;
+  std::sort(ExclusionKeys.data(), end, [](const ExclusionKey& a, const ExclusionKey& b) {
+    const int order = FoldedOrder(EntryOf(a).Text(), EntryOf(b).Text());
+    return order < 0 || (order == 0 && a.Line < b.Line);
+  });
+  ExclusionKeyCount = static_cast<size_t>(
+      std::unique(ExclusionKeys.data(), end,
+                  [](const ExclusionKey& a, const ExclusionKey& b) {
+                    return FoldedOrder(EntryOf(a).Text(), EntryOf(b).Text()) == 0;
+                  }) -
+      ExclusionKeys.data());
+  UnnamedKeys = ExclusionKeyCount;
   IndexExclusionHints();
 }
 
-// An area's file name as the keys hold it: its first 8 characters, folded.
-std::string_view FoldedFileName(std::string_view areaFileName, std::array<char, kExclusionEntryCapacity>& folded) {
-  const size_t size = std::min(areaFileName.size(), folded.size());
-  for (size_t i = 0; i < size; ++i) folded[i] = FoldedChar(areaFileName[i]);
-  return {folded.data(), size};
+// An empty list, its keys and hints included (the records past the count
+// are not looked at).
+void ClearEntries() {
+  ExclusionCount = 0;
+  ListPath.clear();
+  BuildKeys();
 }
 
-std::string UnmatchedWarning(const ExclusionKey& key) {
-  std::string text = std::string(kExclusionFileName) + " line " + std::to_string(key.Line) + ": \"" +
-                     ShownStoredText(key.Written) + "\"";
-  if (key.Title)
+// The name of a line as a warning shows it: at most its first 40 characters.
+std::string ShownName(std::string_view name) { return ShownStoredText(name.substr(0, kShownNameLength)); }
+
+// A key told by a warning, with its line's name as far as a warning shows it.
+struct ToldKey {
+  const ExclusionKey* Key = nullptr;
+  std::string Written;
+};
+
+// The whole names of the told keys whose entries were cut, read again from
+// the list's file. A line that no longer gives its entry (the file changed
+// meanwhile), or a file that no longer opens, leaves the entry.
+void ReadWrittenNames(ToldKey* told, size_t count) {
+  size_t lastLine = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (EntryOf(*told[i].Key).Cut) lastLine = std::max<size_t>(lastLine, told[i].Key->Line);
+  TextFile file;
+  if (lastLine == 0 || ListPath.empty() || !TryOpenText(file, ListPath)) return;
+  size_t line = 0;
+  do {
+    const std::string read = ReadAnyLine(file, kLineCapacity);
+    ++line;
+    const std::string_view name = Trimmed(read);
+    for (size_t i = 0; i < count; ++i)
+      if (told[i].Key->Line == line && name.substr(0, kExclusionEntryCapacity) == EntryOf(*told[i].Key).Text())
+        told[i].Written = std::string(name.substr(0, kShownNameLength));
+  } while (line < lastLine && !AtEndOfText(file));
+  CloseText(file);
+}
+
+std::string UnmatchedWarning(const ToldKey& told) {
+  const std::string& written = told.Written;
+  const ExclusionHint hint = HintFor(*told.Key);
+  std::string text = std::string(kExclusionFileName) + " line " + std::to_string(told.Key->Line) + ": \"" +
+                     ShownStoredText(written) + "\"";
+  if (hint.Title)
     return text + " is the title of an area, not its file name; write the file name without \".FA\": " +
-           ShownStoredText(key.Meant);
+           ShownStoredText(hint.Meant);
   text += " names no file area of FAREAS.DAT";
-  if (key.Written.find('.') != std::string::npos) {
+  if (written.find('.') != std::string::npos) {
     text += "; write the area's file name without \".FA\"";
-    if (!key.Meant.empty()) text += ": " + ShownStoredText(key.Meant);
-  } else if (key.Written.size() > kExclusionEntryCapacity) {
+    if (!hint.Meant.empty()) text += ": " + ShownStoredText(hint.Meant);
+  } else if (EntryOf(*told.Key).Cut) {
     text += " (only its first 8 characters count)";
   }
   return text;
@@ -120,52 +162,67 @@ std::string UnmatchedWarning(const ExclusionKey& key) {
 void LoadExclusionList() { LoadExclusionListFrom(kExclusionFileName); }
 
 void LoadExclusionListFrom(std::string_view path) {
-  ClearExclusionList();
+  ClearEntries();
   TextFile file;
   if (!TryOpenText(file, path)) return;
   // The end test follows each read, so a file that opens gives one entry
   // even when it is empty.
-  std::vector<std::string> names;
   do {
-    names.emplace_back(Trimmed(ReadAnyLine(file, kLineCapacity)));
+    const std::string line = ReadAnyLine(file, kLineCapacity);
+    if (ExclusionCount == kMaxExclusions) {
+      Warn(std::string(kExclusionFileName) + " line " + std::to_string(kMaxExclusions + 1) + ": \"" +
+           ShownName(Trimmed(line)) + "\" and any lines after it are left out: the list holds at most " +
+           std::to_string(kMaxExclusions) + " entries");
+      break;
+    }
+    AddEntry(Trimmed(line));
   } while (!AtEndOfText(file));
   CloseText(file);
-  BuildList(names);
+  ListPath = std::string(path);
+  BuildKeys();
 }
 
 void SetExclusionList(std::vector<std::string> entries) {
-  for (std::string& entry : entries) entry = std::string(Trimmed(entry));
-  BuildList(entries);
+  ClearEntries();
+  for (const std::string& entry : entries)
+    if (ExclusionCount < kMaxExclusions) AddEntry(Trimmed(entry));
+  BuildKeys();
 }
 
-void ClearExclusionList() { BuildList({}); }
+void ClearExclusionList() { ClearEntries(); }
 
 bool IsExcluded(std::string_view areaFileName) {
-  if (ExclusionKeys.empty() || areaFileName.empty() || areaFileName.size() > kExclusionEntryCapacity) return false;
-  std::array<char, kExclusionEntryCapacity> folded;
-  return FindExclusionKey(FoldedFileName(areaFileName, folded)) != nullptr;
+  if (areaFileName.empty() || areaFileName.size() > kExclusionEntryCapacity) return false;
+  return FindExclusionKey(areaFileName) != nullptr;
 }
 
 bool NoteAreaForExclusions(std::string_view areaName, std::string_view areaFileName) {
-  if (ExclusionKeys.empty()) return false;
-  std::array<char, kExclusionEntryCapacity> folded;
-  const std::string_view fileName = FoldedFileName(areaFileName, folded);
-  ExclusionKey* named = FindExclusionKey(fileName);
+  if (ExclusionKeyCount == 0) return false;
+  ExclusionKey* named = FindExclusionKey(areaFileName.substr(0, kExclusionEntryCapacity));
   if (named != nullptr && !named->Named) {
     named->Named = true;
     --UnnamedKeys;
   }
   const bool excluded = named != nullptr && areaFileName.size() <= kExclusionEntryCapacity;
-  if (UnnamedKeys > 0) NoteExclusionHints(areaName, areaFileName, fileName);
+  if (UnnamedKeys > 0) NoteExclusionHints(areaName, areaFileName);
   return excluded;
 }
 
 void WarnUnmatchedExclusions() {
-  std::vector<const ExclusionKey*> unmatched;
-  for (size_t position : SortedPositions(ExclusionKeys.size(), LineBefore))
-    if (!ExclusionKeys[position].Named) unmatched.push_back(&ExclusionKeys[position]);
-  for (size_t i = 0; i < unmatched.size() && i < kMaxUnmatchedWarnings; ++i) Warn(UnmatchedWarning(*unmatched[i]));
-  if (unmatched.size() > kMaxUnmatchedWarnings)
-    Warn(std::string(kExclusionFileName) + ": " + std::to_string(unmatched.size() - kMaxUnmatchedWarnings) +
+  // The keys that no area named, in the order of their lines.
+  ToldKey told[kMaxUnmatchedWarnings];
+  size_t toldCount = 0;
+  size_t unmatched = 0;
+  for (size_t line = 1; line <= ExclusionCount; ++line) {
+    const ExclusionEntry& entry = ExclusionList[line - 1];
+    const ExclusionKey* key = entry.Size == 0 ? nullptr : FindExclusionKey(entry.Text());
+    if (key == nullptr || key->Line != line || key->Named) continue;
+    if (toldCount < kMaxUnmatchedWarnings) told[toldCount++] = {key, std::string(entry.Text())};
+    ++unmatched;
+  }
+  ReadWrittenNames(told, toldCount);
+  for (size_t i = 0; i < toldCount; ++i) Warn(UnmatchedWarning(told[i]));
+  if (unmatched > kMaxUnmatchedWarnings)
+    Warn(std::string(kExclusionFileName) + ": " + std::to_string(unmatched - kMaxUnmatchedWarnings) +
          " more entries name no file area of FAREAS.DAT");
 }

@@ -1,30 +1,51 @@
 // The sysop's list of file areas to leave out of the ranking (EXCLUDE.KVR).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 /// An entry is the first 8 characters of its line's name.
 constexpr size_t kExclusionEntryCapacity = 8;
+/// The list holds at most this many entries; the lines after the last one
+/// it holds are left out, with a warning naming the first of them.
+constexpr size_t kMaxExclusions = 1000;
 /// The list's file, looked up in the current directory.
 inline constexpr const char kExclusionFileName[] = "EXCLUDE.KVR";
 /// At most this many entries that name no area are told, each on a line.
 constexpr size_t kMaxUnmatchedWarnings = 20;
 
-/// The entries in the order of the file's lines, one for each line (an
-/// empty line gives an empty entry, which names no area): the line without
-/// the blanks and tabs around it, cut to 8 characters, its case as typed.
-extern std::vector<std::string> ExclusionList;
+/// One entry, a fixed record: its line's name (without the blanks and tabs
+/// around it) cut to 8 characters, its case as typed. An empty line gives
+/// an empty entry, which names no area.
+struct ExclusionEntry {
+  std::array<char, kExclusionEntryCapacity> Characters{};
+  uint8_t Size = 0;
+  bool Cut = false;  // the line's name was longer than the entry
+
+  /// The entry's characters.
+  std::string_view Text() const { return {Characters.data(), Size}; }
+};
+
+/// The entries 1 to ExclusionCount (at ExclusionList[0] to
+/// [ExclusionCount - 1]), in the order of the file's lines, one for each
+/// line; the records after them are not used.
+extern std::array<ExclusionEntry, kMaxExclusions> ExclusionList;
+/// How many entries the list holds (0 to kMaxExclusions).
+extern size_t ExclusionCount;
 
 /// Fills the list from EXCLUDE.KVR in the current directory, if it opens.
 void LoadExclusionList();
 /// Fills the list from the text file at path; an empty list if it does not
 /// open. A line ends at CR, LF or CR LF; Ctrl-Z ends the text; every line
-/// counts, a file that opens gives at least one.
+/// counts, a file that opens gives at least one; the lines after the
+/// kMaxExclusions-th are left out with a warning.
 void LoadExclusionListFrom(std::string_view path);
-/// Makes these the list's entries, as if read from lines 1, 2, ... (tests).
+/// Makes these the list's entries, as if read from lines 1, 2, ... (tests);
+/// those after the kMaxExclusions-th are left out without a warning.
 void SetExclusionList(std::vector<std::string> entries);
 /// An empty list (start of a run).
 void ClearExclusionList();

@@ -4,5 +4,7 @@
 // the Linux and Windows programs' part).
 #include "bbsfiles/exclusion_keys.h"
 
+void NoteExclusionLine(size_t, std::string_view) {}
 void IndexExclusionHints() {}
-void NoteExclusionHints(std::string_view, std::string_view, std::string_view) {}
+void NoteExclusionHints(std::string_view, std::string_view) {}
+ExclusionHint HintFor(const ExclusionKey&) { return {}; }

@@ -1,5 +1,6 @@
 // The hints of the exclusion list's warnings: what an entry that names no
-// area probably meant, learnt from the areas as the scan meets them.
+// area probably meant, learnt from the areas as the scan meets them. They
+// live here, beside the list's fixed records, in layouts of their own.
 #include "bbsfiles/exclusion.h"
 #include "bbsfiles/exclusion_keys.h"
 
@@ -7,18 +8,35 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// For the keys whose line holds a dot ("CDROM.FA"): the part before the
-// dot, folded, with the key's index; sorted.
+// The text with a to z in upper case.
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = FoldedChar(c);
+  return folded;
+}
+
+// The lines read whose name holds a dot ("CDROM.FA"), with the part
+// before the dot, folded: until the keys are indexed.
+std::vector<std::pair<size_t, std::string>> DottedLines;
+// For the keys whose line holds a dot: the part before the dot, folded,
+// with the key's index; sorted.
 std::vector<std::pair<std::string, size_t>> Stems;
+// For each key (by index): whether its line holds a dot, and its hint.
+struct KeyHint {
+  bool Dotted = false;
+  std::string Meant;
+  bool Title = false;
+};
+std::vector<KeyHint> Hints;
 // The characters that the keys start with: a title whose first character
 // is none of them names no key.
 std::array<bool, 256> KeyStarts{};
-
-bool StemBefore(size_t a, size_t b) { return Stems[a] < Stems[b]; }
 
 // The first 8 characters of a title as the screen shows it (its colour
 // codes acted upon, not shown), folded, without the blanks and tabs around
@@ -44,32 +62,51 @@ std::string_view TitleEntry(std::string_view areaName, std::array<char, kExclusi
   return Trimmed(std::string_view(characters.data(), size));
 }
 
+size_t IndexOf(const ExclusionKey& key) { return static_cast<size_t>(&key - ExclusionKeys.data()); }
+
 }  // namespace
+
+void NoteExclusionLine(size_t line, std::string_view name) {
+  const size_t dot = name.substr(0, kShownNameLength).find('.');
+  if (dot != std::string_view::npos) DottedLines.emplace_back(line, Folded(Trimmed(name.substr(0, dot))));
+}
 
 void IndexExclusionHints() {
   Stems.clear();
-  for (size_t i = 0; i < ExclusionKeys.size(); ++i) {
-    const std::string& written = ExclusionKeys[i].Written;
-    const size_t dot = written.find('.');
-    if (dot != std::string::npos) Stems.emplace_back(Folded(Trimmed(std::string_view(written).substr(0, dot))), i);
+  Hints.assign(ExclusionKeyCount, KeyHint{});
+  for (const auto& [line, stem] : DottedLines) {
+    const ExclusionKey* key = FindExclusionKey(ExclusionList[line - 1].Text());
+    if (key == nullptr || key->Line != line) continue;  // not the first line of its entry
+    Hints[IndexOf(*key)].Dotted = true;
+    Stems.emplace_back(stem, IndexOf(*key));
   }
-  Reorder(Stems, SortedPositions(Stems.size(), StemBefore));
+  DottedLines.clear();
+  std::sort(Stems.begin(), Stems.end());
   KeyStarts = {};
-  for (const ExclusionKey& key : ExclusionKeys) KeyStarts[static_cast<unsigned char>(key.Folded.front())] = true;
+  for (size_t i = 0; i < ExclusionKeyCount; ++i)
+    KeyStarts[static_cast<unsigned char>(FoldedChar(EntryOf(ExclusionKeys[i]).Text().front()))] = true;
 }
 
-void NoteExclusionHints(std::string_view areaName, std::string_view areaFileName, std::string_view fileName) {
+void NoteExclusionHints(std::string_view areaName, std::string_view areaFileName) {
   // An entry written as the list's file name, "CDROM.FA".
+  const std::string fileName = Folded(areaFileName.substr(0, kExclusionEntryCapacity));
   const auto stemBefore = [](const std::pair<std::string, size_t>& stem, std::string_view name) { return stem.first < name; };
   for (auto at = std::lower_bound(Stems.begin(), Stems.end(), fileName, stemBefore);
        at != Stems.end() && at->first == fileName; ++at)
-    if (ExclusionKeys[at->second].Meant.empty()) ExclusionKeys[at->second].Meant = std::string(areaFileName);
+    if (Hints[at->second].Meant.empty()) Hints[at->second].Meant = std::string(areaFileName);
   // An entry written as the area's title, "Games and fun".
   std::array<char, kExclusionEntryCapacity> characters;
   const std::string_view title = TitleEntry(areaName, characters);
-  ExclusionKey* key = title.empty() ? nullptr : FindExclusionKey(title);
-  if (key != nullptr && key->Meant.empty() && key->Written.find('.') == std::string::npos) {
-    key->Meant = std::string(areaFileName);
-    key->Title = true;
+  const ExclusionKey* key = title.empty() ? nullptr : FindExclusionKey(title);
+  if (key == nullptr) return;
+  KeyHint& hint = Hints[IndexOf(*key)];
+  if (hint.Meant.empty() && !hint.Dotted) {
+    hint.Meant = std::string(areaFileName);
+    hint.Title = true;
   }
+}
+
+ExclusionHint HintFor(const ExclusionKey& key) {
+  const KeyHint& hint = Hints[IndexOf(key)];
+  return {hint.Meant, hint.Title};
 }

@@ -3,68 +3,58 @@
 // modules.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
+#include "bbsfiles/exclusion.h"
 
-/// A distinct non-empty entry, as matched and as told.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+static_assert(kMaxExclusions <= UINT16_MAX, "a key's line is 16 bits");
+
+/// How much of a line's name a warning shows (and looks for a dot in).
+constexpr size_t kShownNameLength = 40;
+
+/// A distinct non-empty entry, as matched and as told: a fixed record that
+/// points at the first line giving it, whose entry holds its characters.
 struct ExclusionKey {
-  std::string Folded;   // the entry with a to z in upper case
-  size_t Line = 0;      // the first line that gives it
-  std::string Written;  // that line's name as typed
-  bool Named = false;   // an area's file name matched it
-  std::string Meant;    // the file name of the area it probably meant
-  bool Title = false;   // it was that area's title
+  uint16_t Line = 0;   // the first line that gives it
+  bool Named = false;  // an area's file name matched it
 };
 
-/// The keys, sorted by Folded.
-extern std::vector<ExclusionKey> ExclusionKeys;
-/// The key equal to the folded text, if any.
-ExclusionKey* FindExclusionKey(std::string_view folded);
+/// The keys 0 to ExclusionKeyCount - 1, sorted by their entries with a to
+/// z in upper case.
+extern std::array<ExclusionKey, kMaxExclusions> ExclusionKeys;
+extern size_t ExclusionKeyCount;
+/// The key's entry.
+const ExclusionEntry& EntryOf(const ExclusionKey& key);
+/// The key equal to the text ignoring the case of a to z, if any.
+ExclusionKey* FindExclusionKey(std::string_view text);
 
 /// The character with a to z in upper case, as DOS compares names.
 char FoldedChar(char c);
-/// The text with a to z in upper case.
-std::string Folded(std::string_view text);
 /// A blank or a tab.
 bool IsBlank(char c);
 /// The text without the blanks and tabs around it.
 std::string_view Trimmed(std::string_view text);
 
-/// An order of positions in a vector, for SortedPositions.
-using PositionOrder = bool (*)(size_t, size_t);
-/// The positions 0 to count - 1 in the order: every order of the keys and
-/// of the hints' tables takes one instance of the sort, not one for each
-/// record type and order, which keeps the code small enough for DOS.
-std::vector<size_t> SortedPositions(size_t count, PositionOrder before);
+/// What the areas told of a key that names no area: the file name of the
+/// area it probably meant (empty when none), and whether it was that area's
+/// title rather than its list's name.
+struct ExclusionHint {
+  std::string_view Meant;
+  bool Title = false;
+};
 
-/// Puts the elements in the order of the positions: element k becomes the
-/// one at positions[k]. Each cycle of the order is followed in place, so
-/// that no second vector of elements is needed (the DOS heap is small).
-template <typename T>
-void Reorder(std::vector<T>& elements, std::vector<size_t> positions) {
-  for (size_t start = 0; start < positions.size(); ++start) {
-    if (positions[start] == start) continue;  // in place, or its cycle done
-    T held = std::move(elements[start]);
-    size_t at = start;
-    while (positions[at] != start) {
-      const size_t from = positions[at];
-      elements[at] = std::move(elements[from]);
-      positions[at] = at;
-      at = from;
-    }
-    elements[at] = std::move(held);
-    positions[at] = at;
-  }
-}
-
+/// Learns the name of a line as read (trimmed, whole): the hints need more
+/// of it than its entry ("CDROM.FA" gives the stem CDROM).
+void NoteExclusionLine(size_t line, std::string_view name);
 /// Sets up the hints for the keys just built (their first characters, the
-/// names they give before a dot).
+/// names they give before a dot); forgets the lines of a list before.
 void IndexExclusionHints();
 /// Learns from an area what the keys that name no area yet probably meant:
 /// the area's file name for a key written as its list's name ("CDROM.FA")
-/// or as its title. foldedFileName is the area's file name as the keys
-/// hold it. The DOS build has no hints (exclusion_hints-dos.cpp).
-void NoteExclusionHints(std::string_view areaName, std::string_view areaFileName, std::string_view foldedFileName);
+/// or as its title. The DOS build has no hints (exclusion_hints-dos.cpp).
+void NoteExclusionHints(std::string_view areaName, std::string_view areaFileName);
+/// The hint learnt for the key (none in the DOS build).
+ExclusionHint HintFor(const ExclusionKey& key);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,13 @@ class ExclusionTest : public ::testing::Test {
     const std::string path = Directory.Path + "/EXCLUDE.KVR";
     WriteWholeFile(path, bytes);
     LoadExclusionListFrom(path);
+  }
+
+  // The entries 1 to ExclusionCount.
+  static std::vector<std::string> Entries() {
+    std::vector<std::string> entries;
+    for (size_t line = 1; line <= ExclusionCount; ++line) entries.emplace_back(ExclusionList[line - 1].Text());
+    return entries;
   }
 
   TemporaryDirectory Directory;
@@ -55,14 +64,14 @@ TEST_F(ExclusionTest, FileBytesToEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     LoadFrom(c.Bytes);
-    EXPECT_EQ(ExclusionList, c.Entries);
+    EXPECT_EQ(Entries(), c.Entries);
   }
 }
 
 TEST_F(ExclusionTest, MissingFileGivesAnEmptyList) {
   LoadFrom("UTILS\n");
   LoadExclusionListFrom(Directory.Path + "/NONE.KVR");
-  EXPECT_TRUE(ExclusionList.empty());
+  EXPECT_EQ(ExclusionCount, 0u);
   EXPECT_FALSE(IsExcluded("UTILS"));
   EXPECT_FALSE(IsExcluded(""));
 }
@@ -92,13 +101,54 @@ TEST_F(ExclusionTest, MatchingIgnoresLetterCase) {
   }
 }
 
-TEST_F(ExclusionTest, EveryLineCounts) {
+// "A1" to "A<count>", each on a line ended by CR LF.
+std::string NumberedLines(int count) {
   std::string text;
-  for (int i = 1; i <= 5000; ++i) text += "A" + std::to_string(i) + "\n";
-  LoadFrom(text);
-  EXPECT_EQ(ExclusionList.size(), 5000u);
-  for (const char* name : {"A1", "A1000", "A1001", "a4999", "A5000"}) EXPECT_TRUE(IsExcluded(name)) << name;
-  EXPECT_FALSE(IsExcluded("A5001"));
+  for (int i = 1; i <= count; ++i) text += "A" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(ExclusionTest, TheListHoldsAtMostAThousandEntries) {
+  const std::string capWarning =
+      "EXCLUDE.KVR line 1001: \"A1001\" and any lines after it are left out: the list holds at most 1000 entries";
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    size_t Count;
+    std::vector<std::string> Warnings;
+  };
+  const Case cases[] = {
+      // below the cap, every line an entry
+      {"999 lines", NumberedLines(999), 999, {}},
+      // at the cap, every line an entry
+      {"1000 lines", NumberedLines(1000), 1000, {}},
+      // the 1000 lines' end needs no CR LF
+      {"1000 lines, the last unended", NumberedLines(1000).substr(0, NumberedLines(1000).size() - 2), 1000, {}},
+      // one line more: left out and told
+      {"1001 lines", NumberedLines(1001), 1000, {capWarning}},
+      // many more: one warning, naming the first line left out
+      {"5000 lines", NumberedLines(5000), 1000, {capWarning}},
+      // an empty line 1001 is a line too, shown as such
+      {"an empty line 1001", NumberedLines(1000) + "\r\n",
+       1000,
+       {"EXCLUDE.KVR line 1001: \"\" and any lines after it are left out: the list holds at most 1000 entries"}},
+      // a long line 1001, trimmed and cut to 40 characters, control bytes shown safely
+      {"a long line 1001", NumberedLines(1000) + "  \x1B" + std::string(50, 'X') + "\r\n",
+       1000,
+       {"EXCLUDE.KVR line 1001: \"\\x1B" + std::string(39, 'X') +
+        "\" and any lines after it are left out: the list holds at most 1000 entries"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ClearWarnings();
+    LoadFrom(c.Bytes);
+    EXPECT_EQ(ExclusionCount, c.Count);
+    EXPECT_EQ(Warnings(), c.Warnings);
+    for (const char* name : {"A1", "a500", "A999"}) EXPECT_TRUE(IsExcluded(name)) << name;
+    EXPECT_EQ(IsExcluded("A1000"), c.Count == 1000);  // the last entry still excludes its area
+    EXPECT_FALSE(IsExcluded("A1001"));                // the first line left out does not
+    EXPECT_FALSE(NoteAreaForExclusions("Area 1001", "A1001"));
+  }
 }
 
 TEST_F(ExclusionTest, EntriesThatNameNoAreaAreTold) {
@@ -126,6 +176,46 @@ TEST_F(ExclusionTest, EntriesThatNameNoAreaAreTold) {
       "EXCLUDE.KVR line 9: \"\\x1B[2J\" names no file area of FAREAS.DAT",
   };
   EXPECT_EQ(Warnings(), expected);
+}
+
+// The list keeps 8 characters of each line; a warning reads the names of
+// longer lines again from the file, and tells the entry alone where the
+// file no longer gives it.
+TEST_F(ExclusionTest, LongNamesAreToldFromTheFile) {
+  const std::string listed = "LONGNAME.FA\nMYAREA\nVERYLONGNAME\n";
+  const std::string dotted = "EXCLUDE.KVR line 1: \"LONGNAME.FA\" names no file area of FAREAS.DAT; write the area's "
+                             "file name without \".FA\"";
+  const std::string dottedAsEntry =
+      "EXCLUDE.KVR line 1: \"LONGNAME\" names no file area of FAREAS.DAT (only its first 8 characters count)";
+  const std::string shortName = "EXCLUDE.KVR line 2: \"MYAREA\" names no file area of FAREAS.DAT";
+  const std::string longName =
+      "EXCLUDE.KVR line 3: \"VERYLONGNAME\" names no file area of FAREAS.DAT (only its first 8 characters count)";
+  const std::string longAsEntry =
+      "EXCLUDE.KVR line 3: \"VERYLONG\" names no file area of FAREAS.DAT (only its first 8 characters count)";
+  struct Case {
+    const char* What;
+    const char* Rewritten;  // the file's bytes at the warning; null: removed
+    std::vector<std::string> Warnings;
+  };
+  const Case cases[] = {
+      {"as read", "LONGNAME.FA\nMYAREA\nVERYLONGNAME\n", {dotted, shortName, longName}},
+      {"removed", nullptr, {dottedAsEntry, shortName, longAsEntry}},
+      {"line 3 changed", "LONGNAME.FA\nMYAREA\nOTHERLONGNAME\n", {dotted, shortName, longAsEntry}},
+      {"cut short", "LONGNAME.FA", {dotted, shortName, longAsEntry}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ClearWarnings();
+    LoadFrom(listed);
+    const std::string path = Directory.Path + "/EXCLUDE.KVR";
+    if (c.Rewritten == nullptr) {
+      std::filesystem::remove(path);
+    } else {
+      WriteWholeFile(path, c.Rewritten);
+    }
+    WarnUnmatchedExclusions();
+    EXPECT_EQ(Warnings(), c.Warnings);
+  }
 }
 
 TEST_F(ExclusionTest, AnEntryNamedByManyAreasCountsOnce) {

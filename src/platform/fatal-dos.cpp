@@ -4,7 +4,7 @@
 
 #include "platform/runtime-dos.h"
 
-// The DOS heap is some 36 KB: a little is enough for the error lines.
+// The DOS heap is some 24 KB: a little is enough for the error lines.
 const size_t kMemoryForTheEnding = 1024;
 
 int CodeForOpenError(int systemError) { return systemError; }
