@@ -37,30 +37,27 @@ list(TRANSFORM kavro_dos_driver_sources REPLACE "/usage\\.cpp$" "/usage-dos.cpp"
 # The exclusion list's warnings come without their hints.
 set(kavro_dos_bbsfiles_sources ${kavro_bbsfiles_sources})
 list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/exclusion_hints-dos.cpp")
+# The host layer: the shared platform sources, and a DOS part (NAME-dos.cpp)
+# of each host service, from the lists in CMakeLists.txt, so that a new one
+# is in the DOS build too (or fails its build) unless it is named below. The
+# drive advice and the ending are DOS parts in place of shared ones.
+set(kavro_dos_platform_sources ${kavro_platform_sources})
+list(TRANSFORM kavro_dos_platform_sources REPLACE "/drive_hints\\.cpp$" "/drive_hints-dos.cpp")
+list(TRANSFORM kavro_dos_platform_sources REPLACE "/ending\\.cpp$" "/ending-dos.cpp")
+# What the DOS program does without: the companion tools' services (confined
+# and whole files, the command lines of a prompt), the terminal (it writes
+# to video memory) and the signals' shared part (signals-dos.cpp honours
+# Ctrl-Break itself).
+list(REMOVE_ITEM kavro_dos_platform_sources
+  src/platform/confined_files.cpp src/platform/signals.cpp src/platform/terminal.cpp)
+set(kavro_dos_host_services ${kavro_platform_host_services})
+list(REMOVE_ITEM kavro_dos_host_services confined_files prompt_lines whole_files)
+list(TRANSFORM kavro_dos_host_services PREPEND src/platform/ OUTPUT_VARIABLE kavro_dos_host_sources)
+list(TRANSFORM kavro_dos_host_sources APPEND -dos.cpp)
+# No read-ahead on DOS, as on Windows: one reader, no helpers.
+list(TRANSFORM kavro_dos_host_sources REPLACE "/read_ahead-dos\\.cpp$" "/read_ahead-win32.cpp")
 set(kavro_dos_sources
-  src/platform/clock.cpp
-  src/platform/command_line.cpp
-  src/platform/console.cpp
-  src/platform/cp437.cpp
-  src/platform/fatal.cpp
-  src/platform/file_replacement.cpp
-  src/platform/files.cpp
-  src/platform/messages.cpp
-  src/platform/path_rules.cpp
-  src/platform/warnings.cpp
-  src/platform/clock-dos.cpp
-  src/platform/console_output-dos.cpp
-  src/platform/dos_path-dos.cpp
-  src/platform/drive_hints-dos.cpp
-  src/platform/ending-dos.cpp
-  src/platform/fatal-dos.cpp
-  src/platform/file_replacement-dos.cpp
-  src/platform/files-dos.cpp
-  src/platform/path_rules-dos.cpp
-  src/platform/signals-dos.cpp
-  # No read-ahead on DOS, as on Windows: one reader, no helpers.
-  src/platform/read_ahead-win32.cpp
-  src/platform/variant-kavro.cpp
+  ${kavro_dos_platform_sources} ${kavro_dos_host_sources} src/platform/variant-kavro.cpp
   ${kavro_dos_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
   src/driver/main.cpp)
 

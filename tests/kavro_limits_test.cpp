@@ -1,8 +1,8 @@
 // kavro at the host's limits: out of memory, out of descriptors with the
 // helper threads on and off, and directories reached through a link loop.
 #include "bbsfiles/board_writer.h"
-#include "platform/dos_path.h"
-#include "platform/helper_threads.h"
+#include "platform/dos_path_testing.h"
+#include "platform/helper_threads_testing.h"
 #include "platform/read_ahead.h"
 #include "support/in_process_run.h"
 #include "support/process.h"

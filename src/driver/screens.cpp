@@ -126,7 +126,9 @@ void ReportElapsedTime(int64_t milliseconds) {
   EndLine();
 }
 
-const char kUsageSwitchLines[] =
+namespace {
+
+constexpr char kUsageSwitchLines[] =
     "Writes the top ten downloads bulletin of a Telegard board, TextPath +\n"
     "ROOTNAME + \".ANS\". Run it in the board's main directory, where CONFIG.TG is.\n"
     "\n"
@@ -136,6 +138,28 @@ const char kUsageSwitchLines[] =
     "  /V, /v     the version screen\n"
     "  --help     this text\n"
     "  --version  the program's name, version and licence\n";
+
+}  // namespace
+
+// Each form is a line of its own, the first after "Usage: ".
+std::string UsageHead(std::string_view program, std::string_view checkForm) {
+  std::string text;
+  for (const std::string_view form : {std::string_view(" ROOTNAME [/A]\n"), checkForm,
+                                      std::string_view(" [/? | -? | --help | /V | --version]\n")}) {
+    if (form.empty()) continue;
+    text += text.empty() ? "Usage: " : "       ";
+    text += program;
+    text += form;
+  }
+  text += "\n";
+  text += kUsageSwitchLines;
+  return text;
+}
+
+const char kUsageReadLines[] =
+    "\n"
+    "Reads CONFIG.TG and EXCLUDE.KVR (optional) in the current directory, then\n"
+    "DataPath FAREAS.DAT and each area's .FA and .FAD files; writes the bulletin\n";
 
 const char kUsageFileStatusLines[] =
     "  2    file not found\n"

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 /// Rows 1 to 3: the framed title; leaves the cursor at column 1 of row 4
 /// in foreground 1.
@@ -19,7 +20,10 @@ std::string ElapsedText(int64_t milliseconds);
 /// program reads and writes, its environment and exit statuses (usage.cpp;
 /// the DOS build's, without what it leaves out, usage-dos.cpp).
 std::string UsageText();
-/// The parts of that text that every build has: what the program writes
-/// and its switches up to --version; the exit statuses 2 to 101.
-extern const char kUsageSwitchLines[];
+/// The parts of that text that every build has: the command lines, with
+/// checkForm (" --check ...\n") as one more after the run's where it is
+/// not empty, what the program writes and its switches up to --version; the
+/// start of what it reads and writes; the exit statuses 2 to 101.
+std::string UsageHead(std::string_view program, std::string_view checkForm);
+extern const char kUsageReadLines[];
 extern const char kUsageFileStatusLines[];

@@ -5,16 +5,9 @@
 #include "platform/variant.h"
 
 std::string UsageText() {
-  const std::string program(ProgramName());
-  std::string text;
-  text += "Usage: " + program + " ROOTNAME [/A]\n";
-  text += "       " + program + " [/? | -? | --help | /V | --version]\n";
-  text += "\n";
-  text += kUsageSwitchLines;
-  text += "\n"
-          "Reads CONFIG.TG and EXCLUDE.KVR (optional) in the current directory, then\n"
-          "DataPath FAREAS.DAT and each area's .FA and .FAD files; writes the bulletin\n"
-          "to ROOTNAME.$$$ beside it, which then takes the old bulletin's place. A\n"
+  std::string text = UsageHead(ProgramName(), {});
+  text += kUsageReadLines;
+  text += "to ROOTNAME.$$$ beside it, which then takes the old bulletin's place. A\n"
           "failure is told in plain words on standard error, and so are warnings.\n"
           "\n"
           "Exit status (ERRORLEVEL):\n"

@@ -7,19 +7,12 @@
 
 std::string UsageText() {
   const std::string program(ProgramName());
-  std::string text;
-  text += "Usage: " + program + " ROOTNAME [/A]\n";
-  text += "       " + program + " --check [--json] [ROOTNAME]\n";
-  text += "       " + program + " [/? | -? | --help | /V | --version]\n";
-  text += "\n";
-  text += kUsageSwitchLines;
+  std::string text = UsageHead(program, " --check [--json] [ROOTNAME]\n");
   text += "  --check    read the board as a run does and report each problem and the\n"
           "             ten, writing nothing; the status is the one a run would end with\n"
-          "  --json     (with --check) the report as JSON, as kavro-view --json has it\n"
-          "\n"
-          "Reads CONFIG.TG and EXCLUDE.KVR (optional) in the current directory, then\n"
-          "DataPath FAREAS.DAT and each area's .FA and .FAD files; writes the bulletin\n"
-          "through a temporary file beside it, renamed over the old one when complete.\n"
+          "  --json     (with --check) the report as JSON, as kavro-view --json has it\n";
+  text += kUsageReadLines;
+  text += "through a temporary file beside it, renamed over the old one when complete.\n"
           "The screen is drawn live on a terminal, else printed as text at the end;\n"
           "a failure is told in plain words on standard error, and so are warnings.\n"
           "\n"

@@ -94,5 +94,3 @@ void StopListingAhead() {}
 // Windows learns nothing to keep: the file system itself matches names
 // ignoring case, and the drive variables are read at each path.
 void ResetDosPathCache() {}
-
-void SetDirectoryListingHook(void (*)(uint64_t, uint64_t)) {}

@@ -2,7 +2,6 @@
 // names match as spelled or else ignoring ASCII case.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +44,3 @@ std::string DriveVariableValue(char letter);
 /// Forgets what the look-ups have learnt, the drive variables included; the
 /// start of every run calls it.
 void ResetDosPathCache();
-/// Has the hook called for each directory whose names the look-ups read,
-/// with its device and inode (tests); nullptr for none.
-void SetDirectoryListingHook(void (*hook)(uint64_t device, uint64_t inode));

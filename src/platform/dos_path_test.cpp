@@ -54,6 +54,18 @@ void InEveryOrder(const std::vector<PathCase>& cases, Check check) {
   }
 }
 
+// Each case's code, and its host path below the directory where the row
+// gives one, in every order.
+void ExpectResolvedInEveryOrder(const std::string& directory, const std::vector<PathCase>& cases) {
+  InEveryOrder(cases, [&](const PathCase& c) {
+    const ResolvedPath resolved = ResolveDosPath(c.Stored, c.ForCreate);
+    EXPECT_EQ(resolved.Code, c.Code) << c.Stored;
+    if (c.HostTail) {
+      EXPECT_EQ(Below(directory, resolved.HostPath), c.HostTail) << c.Stored;
+    }
+  });
+}
+
 TEST_F(DosPathTest, ResolveAsDosWould) {
   WriteWholeFile(Here("bbs/Data/FAREAS.DAT"), "x");
   WriteWholeFile(Here("bbs/text/Old.ans"), "x");
@@ -76,13 +88,7 @@ TEST_F(DosPathTest, ResolveAsDosWould) {
       {"C:\\BBS\\TEXT\\New.ANS", true, 0, "bbs/text/New.ANS"},           // else the name as spelled
       {"C:\\BBS\\NOTEXT\\New.ANS", true, kPathNotFound, nullptr},
   };
-  InEveryOrder(cases, [&](const PathCase& c) {
-    const ResolvedPath resolved = ResolveDosPath(c.Stored, c.ForCreate);
-    EXPECT_EQ(resolved.Code, c.Code) << c.Stored;
-    if (c.HostTail) {
-      EXPECT_EQ(Below(Directory.Path, resolved.HostPath), c.HostTail) << c.Stored;
-    }
-  });
+  ExpectResolvedInEveryOrder(Directory.Path, cases);
 }
 
 TEST_F(DosPathTest, OfNamesThatDifferOnlyInCaseTheSpelledOneElseTheFirstInOrder) {
@@ -177,13 +183,7 @@ TEST_F(DosPathTest, APathBesideTheOneBeforeReusesOnlyTheWholePartsItShares) {
       {"C:\\BBS\\DAT\\F.DAT", false, kPathNotFound, nullptr},
       {"C:\\BBS\\DATAX\\G.DAT", false, kFileNotFound, "bbs/DataX/G.DAT"},
   };
-  InEveryOrder(cases, [&](const PathCase& c) {
-    const ResolvedPath resolved = ResolveDosPath(c.Stored, c.ForCreate);
-    EXPECT_EQ(resolved.Code, c.Code) << c.Stored;
-    if (c.HostTail) {
-      EXPECT_EQ(Below(Directory.Path, resolved.HostPath), c.HostTail) << c.Stored;
-    }
-  });
+  ExpectResolvedInEveryOrder(Directory.Path, cases);
 }
 
 TEST_F(DosPathTest, TheSpelledPathMapsTheDriveAndTurnsTheSeparators) {

@@ -33,24 +33,23 @@ int64_t SeekHandle(uint16_t handle, uint8_t from, uint32_t offset, int& error) {
 
 }  // namespace
 
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
-                     IoFailure& failure) {
-  ResolvedPath path = SpelledDosPath(stored);
-  if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, 0, path.Reason);
+int HostOpenRegular(std::string_view stored, IoOperation operation, ResolvedPath& path, uint64_t& length,
+                    IoFailure& failure, int& error) {
   // int 21h AH=3Dh: open for reading; DS:DX the name.
   const DosRegisters opened = CallDos({.Ax = 0x3D00, .Dx = OffsetOf(path.HostPath.c_str())});
-  if (opened.Carry) return Refused(failure, CodeForOpenError(opened.Ax), operation, stored, path.HostPath, opened.Ax);
+  if (opened.Carry) {
+    error = opened.Ax;
+    return kNoDescriptor;
+  }
   const uint16_t handle = opened.Ax;
   // int 21h AX=4400h: a device (CON, NUL, a printer) is no file to read.
   const DosRegisters info = CallDos({.Ax = 0x4400, .Bx = handle});
-  int error = 0;
   const int64_t size = info.Carry || (info.Dx & kIsDevice) ? -1 : SeekHandle(handle, 2, 0, error);
   if (size < 0 || SeekHandle(handle, 0, 0, error) < 0) {
     HostClose(handle);
     if (error != 0) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, error);
     return Refused(failure, kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
-  hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(size);
   return handle;
 }

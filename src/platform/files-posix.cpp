@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace {
 
@@ -83,11 +82,8 @@ const size_t kTextBufferBytes = 64 * 1024;
 // First as spelled, then, when a name on the way is missing, through the
 // look-up that ignores case. One fstat gives both the kind of file and its
 // length.
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
-                     IoFailure& failure) {
-  ResolvedPath path = SpelledDosPath(stored);
-  if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, 0, path.Reason);
-  failure.Code = 0;
+int HostOpenRegular(std::string_view stored, IoOperation operation, ResolvedPath& path, uint64_t& length,
+                    IoFailure& failure, int& error) {
   int fd = OpenRegular(operation, stored, path.HostPath, failure);
   if (failure.Code != 0) return kNoDescriptor;
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
@@ -97,8 +93,8 @@ int HostOpenExisting(std::string_view stored, IoOperation operation, std::string
     if (failure.Code != 0) return kNoDescriptor;
   }
   if (fd < 0) {
-    const int error = errno;
-    return Refused(failure, CodeForOpenError(error), operation, stored, path.HostPath, error);
+    error = errno;
+    return kNoDescriptor;
   }
   struct stat info {};
   const int statError = fstat(fd, &info) == 0 ? 0 : errno;
@@ -108,7 +104,6 @@ int HostOpenExisting(std::string_view stored, IoOperation operation, std::string
     if (statError != 0) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, statError);
     return RefusedNotRegular(failure, operation, stored, path.HostPath, info.st_mode);
   }
-  hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(info.st_size);
   return fd;
 }

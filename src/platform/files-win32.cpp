@@ -2,14 +2,13 @@
 // descriptor (Windows handles fit in 32 bits: HandleToLong).
 #include "platform/host_files.h"
 
-#include "platform/dos_path.h"
+#include "platform/files.h"
 #include "platform/windows_handles.h"
 #include "platform/windows_text.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -24,21 +23,19 @@ const int kPathMissingError = ERROR_PATH_NOT_FOUND;
 const size_t kRecordBufferBytes = 128 * 1024;
 const size_t kTextBufferBytes = 64 * 1024;
 
-// Others may go on reading,
-// writing or renaming it meanwhile, as the board's own programs expect. The
-// file system matches names ignoring case, so the path as spelled is the
-// only one to try. A directory is access denied, as Windows says; a device
-// or a pipe is refused as not a regular file.
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
-                     IoFailure& failure) {
-  ResolvedPath path = SpelledDosPath(stored);
-  if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, 0, path.Reason);
+// Others may go on reading, writing or renaming it meanwhile, as the
+// board's own programs expect. The file system matches names ignoring case,
+// so the path as spelled is the only one to try. A directory is access
+// denied, as Windows says; a device or a pipe is refused as not a regular
+// file.
+int HostOpenRegular(std::string_view stored, IoOperation operation, ResolvedPath& path, uint64_t& length,
+                    IoFailure& failure, int& error) {
   const std::wstring wide = ApiPath(path.HostPath);
   const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return Refused(failure, CodeForOpenError(static_cast<int>(error)), operation, stored, path.HostPath, static_cast<int>(error));
+    error = static_cast<int>(GetLastError());
+    return kNoDescriptor;
   }
   LARGE_INTEGER size{};
   const DWORD type = GetFileType(handle);
@@ -48,7 +45,6 @@ int HostOpenExisting(std::string_view stored, IoOperation operation, std::string
     if (sizeError != 0) return Refused(failure, kAccessDenied, operation, stored, path.HostPath, static_cast<int>(sizeError));
     return Refused(failure, kAccessDenied, operation, stored, path.HostPath, 0, kNotRegularFile);
   }
-  hostPath = std::move(path.HostPath);
   length = static_cast<uint64_t>(size.QuadPart);
   return DescriptorOf(handle);
 }

@@ -46,6 +46,26 @@ void FailIo(int code, IoOperation operation, std::string_view stored, const std:
 
 namespace {
 
+// Opens an existing regular file for reading, without waiting: as the
+// stored path is spelled, or where the host's look-up of names in another
+// case leads. Its descriptor, with its host path and length; where it cannot
+// be opened, kNoDescriptor and the failure, which the caller reports or
+// takes as an absent file.
+int OpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
+                 IoFailure& failure) {
+  ResolvedPath path = SpelledDosPath(stored);
+  if (path.Code != 0) return Refused(failure, path.Code, operation, stored, path.HostPath, 0, path.Reason);
+  failure.Code = 0;
+  int error = 0;
+  const int fd = HostOpenRegular(stored, operation, path, length, failure, error);
+  if (fd != kNoDescriptor) {
+    hostPath = std::move(path.HostPath);
+    return fd;
+  }
+  if (failure.Code == 0) Refused(failure, CodeForOpenError(error), operation, stored, path.HostPath, error);
+  return kNoDescriptor;
+}
+
 constexpr size_t kByteFileBufferBytes = 4096;
 constexpr char kCtrlZ = 26;
 
@@ -156,7 +176,7 @@ bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSiz
   CloseQuietly(file);
   file.StoredPath.assign(path);
   file.RecordSize = std::max<size_t>(recordSize, 1);
-  file.Descriptor = HostOpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length, failure);
+  file.Descriptor = OpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length, failure);
   if (file.Descriptor == kNoDescriptor) return false;
   size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
                                          : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
@@ -236,7 +256,7 @@ bool OpenTextFor(TextFile& file, std::string_view path, IoFailure& failure) {
   file.StoredPath = std::string(path);
   file.Writing = false;
   uint64_t length = 0;
-  file.Descriptor = HostOpenExisting(path, IoOperation::OpenText, file.HostPath, length, failure);
+  file.Descriptor = OpenExisting(path, IoOperation::OpenText, file.HostPath, length, failure);
   if (file.Descriptor == kNoDescriptor) return false;
   file.Buffer.resize(kTextBufferBytes);
   file.BufferStart = file.BufferEnd = 0;

@@ -1,5 +1,6 @@
 // The pool of helper threads on a POSIX host.
 #include "platform/helper_threads.h"
+#include "platform/helper_threads_testing.h"
 
 #include <signal.h>
 

@@ -64,12 +64,7 @@ class HelperPool {
 /// The program's one pool.
 HelperPool& Helpers();
 /// Called by a job while it holds a descriptor: in a helper thread, waits as
-/// long as tests ask (SetHelperDescriptorHold), so that they can have the
-/// helpers hold descriptors whenever the main thread opens one; else
-/// returns at once.
+/// long as tests ask (SetHelperDescriptorHold, helper_threads_testing.h), so
+/// that they can have the helpers hold descriptors whenever the main thread
+/// opens one; else returns at once.
 void HoldingDescriptor();
-/// How long each job holds its descriptor from now on (tests; 0 at start).
-void SetHelperDescriptorHold(int milliseconds);
-/// Whether the pool may start helpers at all (on at program start): the
-/// switch of tests that run the same board with and without them.
-void AllowHelperThreads(bool allowed);

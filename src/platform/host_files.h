@@ -4,6 +4,7 @@
 // files-win32.cpp).
 #pragma once
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file_replacement.h"
 
@@ -25,16 +26,19 @@ extern const size_t kTextBufferBytes;
 [[noreturn]] void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host,
                          int systemError, std::string reason = {});
 /// Fills the failure of an opening that cannot be done; returns
-/// kNoDescriptor, for HostOpenExisting to return.
+/// kNoDescriptor, for HostOpenRegular to return.
 int Refused(IoFailure& failure, int code, IoOperation operation, std::string_view stored, const std::string& host,
             int systemError, std::string reason = {});
-/// Opens an existing regular file for reading, without waiting: as the
-/// stored path is spelled, or through the host's look-up of names in another
-/// case. Its descriptor, with its host path and length; where it cannot be
-/// opened (anything but a regular file is access denied), kNoDescriptor and
-/// the failure, which the caller reports or takes as an absent file.
-int HostOpenExisting(std::string_view stored, IoOperation operation, std::string& hostPath, uint64_t& length,
-                     IoFailure& failure);
+/// Opens the existing regular file that `path` (the stored path as spelled,
+/// SpelledDosPath) leads to, for reading, without waiting: there, or where
+/// the host's look-up of names in another case leads instead, which `path`
+/// then holds. Its descriptor and length; where the open itself fails,
+/// kNoDescriptor with the system error in `error` and the failure left as
+/// it was, for files.cpp to report; where the look-up or what was opened is
+/// refused (anything but a regular file is access denied), kNoDescriptor
+/// with the failure filled.
+int HostOpenRegular(std::string_view stored, IoOperation operation, ResolvedPath& path, uint64_t& length,
+                    IoFailure& failure, int& error);
 /// Reads up to n bytes at offset: how many, 0 at the end, -1 with the
 /// system error.
 int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error);
