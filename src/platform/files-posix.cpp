@@ -13,6 +13,10 @@
 
 #include <cerrno>
 
+const int kPathMissingError = ENOENT;
+const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kTextBufferBytes = 64 * 1024;
+
 namespace {
 
 // Opens for reading, retrying a call that a signal interrupted once the
@@ -74,10 +78,6 @@ int OpenRegular(IoOperation operation, std::string_view stored, const std::strin
 }
 
 }  // namespace
-
-const int kPathMissingError = ENOENT;
-const size_t kRecordBufferBytes = 128 * 1024;
-const size_t kTextBufferBytes = 64 * 1024;
 
 // First as spelled, then, when a name on the way is missing, through the
 // look-up that ignores case. One fstat gives both the kind of file and its

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+const int kPathMissingError = ERROR_PATH_NOT_FOUND;
+const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kTextBufferBytes = 64 * 1024;
+
 namespace {
 
 bool IsDirectory(const std::string& hostPath) {
@@ -18,10 +22,6 @@ bool IsDirectory(const std::string& hostPath) {
 }
 
 }  // namespace
-
-const int kPathMissingError = ERROR_PATH_NOT_FOUND;
-const size_t kRecordBufferBytes = 128 * 1024;
-const size_t kTextBufferBytes = 64 * 1024;
 
 // Others may go on reading, writing or renaming it meanwhile, as the
 // board's own programs expect. The file system matches names ignoring case,
