@@ -386,6 +386,60 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   }
 }
 
+// The stored path of the counted field at `at` (its length byte, then its
+// characters) lengthened by ".\" up to `length` characters at most: the
+// same directory, named the long way.
+void LengthenStoredPath(std::string& record, size_t at, size_t length) {
+  std::string path = record.substr(at + 1, static_cast<unsigned char>(record[at]));
+  while (path.size() + 2 <= length) path += ".\\";
+  record[at] = static_cast<char>(path.size());
+  record.replace(at + 1, path.size(), path);
+}
+
+// A board at the DOS heap's worst: every kind of warning at its cap (21
+// file lists and FAREAS.DAT ending in a partial record, 21 exclusion lines
+// of 40 characters naming no area, the top files' description entries
+// naming other files), the stored paths as long as DOS opens them, and
+// .FAD files large enough for a whole read buffer. Their warnings and
+// buffers outgrow the heap (some 24 KB) by about 2 KB while the
+// descriptions are looked up: the run ends as memory running out does on
+// every host, status 8 and its error line, the old bulletin kept and no
+// temporary file left.
+TEST(DosKavro, ABoardBeyondTheHeapEndsTheRunWithStatus8) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  // DOSBox opens a path of at most 80 characters: the directory's 66 and
+  // a file name of up to 12.
+  constexpr size_t kLongDirectory = 66;
+  constexpr size_t kReadBufferBytes = 4096;
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos", {"--areas", "30", "--files-per-area", "2"});
+  const std::string bbs = board + "/BBS";
+  std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
+  LengthenStoredPath(config, kDataPathOffset, kLongDirectory);
+  LengthenStoredPath(config, kTextPathOffset, kLongDirectory);
+  WriteWholeFile(bbs + "/CONFIG.TG", config);
+  std::string areas = ReadWholeFile(bbs + "/DATA/FAREAS.DAT");
+  for (size_t at = 0; at + kFileAreaRecordSize <= areas.size(); at += kFileAreaRecordSize)
+    LengthenStoredPath(areas, at + kAreaDirPathOffset, kLongDirectory);
+  WriteWholeFile(bbs + "/DATA/FAREAS.DAT", areas + std::string(7, 'y'));
+  for (const auto& file : std::filesystem::recursive_directory_iterator(bbs + "/FILES")) {
+    const std::string path = file.path().string();
+    if (file.path().extension() == ".FA") WriteWholeFile(path, ReadWholeFile(path) + std::string(50, 'x'));
+    // Each entry's name is twelve form feeds.
+    if (file.path().extension() == ".FAD") WriteWholeFile(path, std::string(kReadBufferBytes, '\x0C'));
+  }
+  std::vector<std::string> lines;
+  for (int line = 0; line <= 20; ++line) lines.push_back("Z" + std::to_string(1000000 + line) + std::string(32, 'Q'));
+  WriteWholeFile(bbs + "/EXCLUDE.KVR", DosLines(lines));
+  WriteWholeFile(bbs + "/TEXT/TOPDL.ANS", "old\r\n");
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
+  EXPECT_EQ(run.Status, 8);
+  EXPECT_EQ(run.ErrorLine, "Runtime error 008 at 0001:00B0.");
+  EXPECT_EQ(run.Bulletin, "old\r\n");
+  EXPECT_EQ(Entries(bbs + "/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+}
+
 // The exclusion list at its cap on a board of 1001 areas, each line
 // naming one: the 1000 entries fit beside everything else the run needs,
 // the 1000th still excludes its area and the 1001st is left out with a
