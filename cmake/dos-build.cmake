@@ -44,10 +44,11 @@ list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/ex
 set(kavro_dos_platform_sources ${kavro_platform_sources})
 list(TRANSFORM kavro_dos_platform_sources REPLACE "/drive_hints\\.cpp$" "/drive_hints-dos.cpp")
 list(TRANSFORM kavro_dos_platform_sources REPLACE "/ending\\.cpp$" "/ending-dos.cpp")
-# What the DOS program does without: the companion tools' services (confined
-# and whole files, the command lines of a prompt), the terminal (it writes
-# to video memory) and the signals' shared part (signals-dos.cpp honours
-# Ctrl-Break itself).
+# KAVRO.EXE draws its screen straight into video memory and hooks Ctrl-Break
+# and Ctrl-C itself (signals-dos.cpp), so the terminal and the signals'
+# shared part are not linked; nor are the services that only kavro-view and
+# kavro-mkboard use (confined and whole files, the command lines of a
+# prompt).
 list(REMOVE_ITEM kavro_dos_platform_sources
   src/platform/confined_files.cpp src/platform/signals.cpp src/platform/terminal.cpp)
 set(kavro_dos_host_services ${kavro_platform_host_services})
