@@ -3,6 +3,7 @@
 // temporary files of killed and concurrent runs, and inputs that are not
 // regular files.
 #include "bbsfiles/board_writer.h"
+#include "support/file_status.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -96,18 +97,6 @@ std::string AccessAclOf(const std::string& path) {
   return n > 0 ? std::string(bytes, static_cast<size_t>(n)) : std::string();
 }
 
-struct stat LinkStatus(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) info.st_mode = 0;
-  return info;
-}
-
-mode_t DefaultMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 class KavroFiles : public ::testing::Test {
  protected:
   TemporaryDirectory Directory;
@@ -125,9 +114,7 @@ class KavroFiles : public ::testing::Test {
     chmod(At("TEXT").c_str(), textMode);
     WriteWholeFile(At("TEXT/TOPDL.ANS"), kPreviousBulletin);
     chmod(At("TEXT/TOPDL.ANS").c_str(), bulletinMode);
-    return RunProcess(ProcessRun(
-        "/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, "kavro", {"TOPDL", "/A"}),
-        Directory.Path));
+    return RunProcess(AsNobody("kavro", {"TOPDL", "/A"}, Directory.Path));
   }
 
   // Starts kavro and stops it once its temporary file is there and locked,

@@ -1,6 +1,7 @@
 // kavro-view writing its outputs over what the named paths hold: devices,
 // FIFOs, standard output, links, the input itself, and names at the length
 // limit.
+#include "support/file_status.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -57,18 +58,6 @@ class ViewOutputs : public ::testing::Test {
     return RunProcess(ProcessRun("kavro-view", std::move(arguments), Directory.Path));
   }
 };
-
-mode_t DefaultMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-struct stat LinkStatus(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) info.st_mode = 0;
-  return info;
-}
 
 // What OUT names, and what writing it may touch: devices and FIFOs named
 // directly are written directly (a FIFO without a reader and a block device
@@ -281,10 +270,7 @@ TEST_F(ViewOutputs, AttributesThatCannotBeKeptAreNamed) {
   chmod(Directory.Path.c_str(), 0777);
   WriteWholeFile(At("OUT.html"), "root's page");
   ASSERT_EQ(chmod(At("OUT.html").c_str(), 0644), 0);
-  ProcessRun run("/usr/bin/setpriv",
-                 Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, "kavro-view", {"IN.ANS", "--html", "OUT.html"}),
-                 Directory.Path);
-  const ProcessResult result = RunProcess(run);
+  const ProcessResult result = RunProcess(AsNobody("kavro-view", {"IN.ANS", "--html", "OUT.html"}, Directory.Path));
   EXPECT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Err, "kavro-view: warning: OUT.html was replaced without the old file's owner and group "
                         "(Operation not permitted)\n");
