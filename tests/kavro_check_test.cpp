@@ -202,9 +202,7 @@ TEST(CheckRun, AReadOnlyTextDirectoryIsTheRunsAccessDenied) {
   if (const std::string why = OtherUsersCannotRunPrograms(); !why.empty()) GTEST_SKIP() << why;
   const auto runAs = [&](std::vector<std::string> arguments) {
     if (!root) return RunProcess(ProcessRun("kavro", arguments, directory.Path));
-    return RunProcess(ProcessRun(
-        "/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, "kavro", arguments),
-        directory.Path));
+    return RunProcess(AsNobody("kavro", arguments, directory.Path));
   };
   const std::map<std::string, std::string> before = Snapshot(directory.Path);
   const ProcessResult run = runAs({"TOPDL"});

@@ -127,9 +127,7 @@ TEST(MakeBoardOptions, AReadOnlyDirectoryGivesTheSystemsReason) {
   const bool root = geteuid() == 0;
   if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop it";
   if (const std::string why = OtherUsersCannotRunPrograms(); !why.empty()) GTEST_SKIP() << why;
-  ProcessRun run = root ? ProcessRun("/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"},
-                                                                     "kavro-mkboard", {readOnly}))
-                        : ProcessRun("kavro-mkboard", {readOnly});
+  const ProcessRun run = root ? AsNobody("kavro-mkboard", {readOnly}) : ProcessRun("kavro-mkboard", {readOnly});
   const ProcessResult result = RunProcess(run);
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, "kavro-mkboard: cannot write the board in " + readOnly + ": cannot make " + readOnly +

@@ -105,9 +105,7 @@ TEST(KavroPaths, ADirectoryThatCannotBeListedIsAccessDenied) {
     chmod((directory.Path + "/" + c.Unlisted).c_str(), 0311);
 
     ProcessRun run(program, {"TOPDL"}, directory.Path);
-    if (root)
-      run = ProcessRun("/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, program, {"TOPDL"}),
-                       directory.Path);
+    if (root) run = AsNobody(program, {"TOPDL"}, directory.Path);
     const ProcessResult result = RunProcess(run);
     chmod((directory.Path + "/" + c.Unlisted).c_str(), 0755);
     EXPECT_EQ(result.Status, 5) << result.Out << result.Err;

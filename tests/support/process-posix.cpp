@@ -196,6 +196,12 @@ std::vector<std::string> Launching(std::vector<std::string> words, const std::st
   return words;
 }
 
+ProcessRun AsNobody(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& workDirectory) {
+  return ProcessRun("/usr/bin/setpriv", Launching({"--reuid=65534", "--regid=65534", "--clear-groups"}, program, arguments),
+                    workDirectory);
+}
+
 std::string ResourceLimitsUntestable() {
   if (KAVRO_SANITIZED) return "the sanitizers reserve address space and descriptors of their own";
   if (KAVRO_EMULATED) return "an emulator (qemu) takes address space and descriptors of its own";

@@ -147,6 +147,11 @@ std::vector<std::string> ProgramCommand(const std::string& path);
 /// the built program named, or of the path) and its arguments.
 std::vector<std::string> Launching(std::vector<std::string> words, const std::string& program,
                                    const std::vector<std::string>& arguments);
+/// A run of the built program (or the program file) as the user nobody
+/// (65534, no groups) through setpriv, for a root test of what permissions
+/// refuse; see OtherUsersCannotRunPrograms.
+ProcessRun AsNobody(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& workDirectory = {});
 /// Standard error of a program that a signal ended, less the line in which
 /// the emulator reports that signal (qemu-user: "qemu: uncaught target
 /// signal ..."), which the program itself never wrote.
