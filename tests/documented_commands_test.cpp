@@ -6,6 +6,7 @@
 // /srv/bbs is the fresh board, their other directories are temporary ones,
 // and a program they name (bare, or by an installed or build path) is the
 // one this build made.
+#include "support/manual_pages.h"
 #include "support/missing_tool.h"
 #include "support/process.h"
 
@@ -189,9 +190,7 @@ TEST(DocumentedCommands, TheReadmesLinuxCommandsRunOnASampleBoard) {
 TEST(DocumentedCommands, TheManualPagesExamplesRunOnASampleBoard) {
   if (RunsWindowsPrograms()) GTEST_SKIP() << "the Linux commands; the Windows ones run in this test's Windows run";
   if (access("/usr/bin/groff", X_OK) != 0) SKIP_FOR_MISSING_TOOL("groff", "groff-base");
-  const std::string built = std::string(KAVRO_BUILD_DIR) + "/man/";
-  for (const std::string& page : {built + "kavro.1", built + "velsor.1", kSource + "/man/kavro-view.1",
-                                  kSource + "/man/kavro-mkboard.1"}) {
+  for (const std::string& page : ManualPages()) {
     SampleBoardPlaces board;
     ExpectRuns(ManualExamples(page), board.At);
   }

@@ -1,6 +1,7 @@
 // The manual pages as the build makes them: each one formats without a
 // warning, and the pages of kavro and velsor, made from one source, each say
 // their own program's behaviour.
+#include "support/manual_pages.h"
 #include "support/missing_tool.h"
 #include "support/process.h"
 
@@ -15,13 +16,11 @@
 namespace {
 
 const std::string kBuiltPages = std::string(KAVRO_BUILD_DIR) + "/man/";
-const std::string kSourcePages = std::string(KAVRO_SOURCE_DIR) + "/man/";
 
 TEST(ManualPages, EveryPageFormatsWithoutAWarning) {
   const std::string groff = "/usr/bin/groff";
   if (access(groff.c_str(), X_OK) != 0) SKIP_FOR_MISSING_TOOL("groff", "groff-base");
-  for (const std::string& page : {kBuiltPages + "kavro.1", kBuiltPages + "velsor.1", kSourcePages + "kavro-view.1",
-                                  kSourcePages + "kavro-mkboard.1"}) {
+  for (const std::string& page : ManualPages()) {
     SCOPED_TRACE(page);
     ASSERT_FALSE(ReadWholeFile(page).empty());
     // -ww: every warning; -z: check only, no output.
@@ -39,8 +38,7 @@ TEST(ManualPages, RenderedPagesKeepWordsApartAndWordsWhole) {
   const std::string groff = "/usr/bin/groff";
   if (access(groff.c_str(), X_OK) != 0) SKIP_FOR_MISSING_TOOL("groff", "groff-base");
   const std::regex runTogether(R"([a-z][A-Z]{2,})");  // a word's end, then a capitalised name
-  for (const std::string& page : {kBuiltPages + "kavro.1", kBuiltPages + "velsor.1", kSourcePages + "kavro-view.1",
-                                  kSourcePages + "kavro-mkboard.1"}) {
+  for (const std::string& page : ManualPages()) {
     for (const char* device : {"-Tutf8", "-Tascii"}) {
       SCOPED_TRACE(page + " " + device);
       const ProcessResult result = RunProcess(ProcessRun(groff, {"-t", "-man", device, "-P-cbou", page}));
