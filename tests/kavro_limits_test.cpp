@@ -28,15 +28,13 @@ namespace fs = std::filesystem;
 
 constexpr int kAreas = 120;
 
-std::string AreaFileName(int area) { return NumberedAreaFileName(area); }
-
 // A board whose lists are in directories named in lower case on the host,
 // one per area, so that every look-up lists and the listing ahead works.
 Board LowerCaseBoard() {
   Board board = NumberedAreas(kAreas, 5);
   for (int area = 0; area < kAreas; ++area) {
-    board.Areas[area].AreaDirPath = "AREAS\\" + AreaFileName(area) + "\\";
-    std::string lower = AreaFileName(area);
+    board.Areas[area].AreaDirPath = "AREAS\\" + NumberedAreaFileName(area) + "\\";
+    std::string lower = NumberedAreaFileName(area);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     board.Areas[area].HostDirectory = "areas/" + lower;
   }
@@ -126,7 +124,7 @@ TEST(HelperLimits, ADirectoryReachedThroughALinkLoopIsListedOnce) {
   constexpr int kLevels = 30;
   std::vector<BoardArea> areas;
   for (int level = 0; level < kLevels; ++level) {
-    BoardArea area = Area("Level " + std::to_string(level), AreaFileName(level),
+    BoardArea area = Area("Level " + std::to_string(level), NumberedAreaFileName(level),
                           {File("L" + std::to_string(level) + ".ZIP", static_cast<uint16_t>(level + 1))});
     std::string stored = "D\\";
     for (int i = 0; i < level; ++i) stored += "L\\";

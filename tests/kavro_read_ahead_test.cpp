@@ -20,8 +20,6 @@ namespace {
 constexpr int kAreas = 150;
 constexpr int kDamagedArea = 80;  // far enough in for the read-ahead to have passed it
 
-std::string AreaFileName(int area) { return NumberedAreaFileName(area); }
-
 // The list that the observer cuts to two records once the scan shows its
 // area on row 5, that is after the list was opened and measured.
 std::string ShrinkingList;
@@ -43,7 +41,7 @@ InProcessRun RunInProcess(void (*damage)(Board&, const std::string&), bool shrin
   Board board = NumberedAreas(kAreas, 10);
   damage(board, directory.Path);
   WriteBoard(board, directory.Path);
-  ShrinkingList = shrinks ? directory.Path + "/AREAS/" + AreaFileName(kDamagedArea) + ".FA" : "";
+  ShrinkingList = shrinks ? directory.Path + "/AREAS/" + NumberedAreaFileName(kDamagedArea) + ".FA" : "";
   Shrunk = false;
   SetReadAheadMode(mode);
   SetConsoleObserver(&kShrinker);
@@ -67,7 +65,7 @@ TEST(ReadAheadRun, OnAndOffGiveTheSameRun) {
       {"a list that is a directory",
        [](Board& b, const std::string& dir) {
          b.Areas[kDamagedArea].WriteList = false;
-         std::filesystem::create_directories(dir + "/AREAS/" + AreaFileName(kDamagedArea) + ".FA");
+         std::filesystem::create_directories(dir + "/AREAS/" + NumberedAreaFileName(kDamagedArea) + ".FA");
        },
        false, 5},
       {"a list that shrinks during the run", [](Board&, const std::string&) {}, true, 100},
