@@ -5,8 +5,9 @@
 # nlohmann/json (header only).
 kavro_build_packages=(cmake ninja-build g++ libgtest-dev libansilove-dev nlohmann-json3-dev)
 # What the test suite needs beyond the build: DOSBox for the DOS-side test,
-# groff for the manual page check, Chromium for the web page in a real browser.
-kavro_test_packages=(dosbox groff-base chromium)
+# groff for the manual page check, Chromium for the web page in a real browser,
+# Python for its own reading of the programs' JSON.
+kavro_test_packages=(dosbox groff-base chromium python3)
 # What the Windows build, its tests under Wine and its ZIP need: the
 # mingw-w64 cross compiler, Wine, GoogleTest's sources (built for that build
 # alone), groff for the manual pages as text and unzip to check the ZIP.
