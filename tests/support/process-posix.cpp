@@ -204,7 +204,7 @@ ProcessRun AsNobody(const std::string& program, const std::vector<std::string>& 
 
 std::string ResourceLimitsUntestable() {
   if (KAVRO_SANITIZED) return "the sanitizers reserve address space and descriptors of their own";
-  if (KAVRO_EMULATED) return "an emulator (qemu) takes address space and descriptors of its own";
+  if (RunsEmulatedPrograms()) return "an emulator (qemu) takes address space and descriptors of its own";
   if (RunsWindowsPrograms()) return "Wine takes address space and descriptors of its own";
   return {};
 }
