@@ -127,15 +127,8 @@ namespace {
 // Whether the Ctrl-Break vector leads to this program's handler already (a
 // run before that did not give it back would leave it so).
 std::string BreakVectorOwner() {
-  uint16_t segment;
-  uint16_t offset;
-  uint16_t code;
-  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es\n\tmovw %%cs, %2"
-               : "=r"(segment), "=b"(offset), "=r"(code)
-               : "a"(uint16_t{0x351B})
-               : "memory");
-  const auto handler = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&DosBreakHandler));
-  return segment == code && offset == handler ? "this program's" : "another's";
+  const uint32_t handler = HandlerVector(DosBreakHandler);
+  return DosVector(0x1B) == handler ? "this program's" : "another's";
 }
 
 }  // namespace
