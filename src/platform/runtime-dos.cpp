@@ -18,6 +18,8 @@ extern char __bss_start[];
 extern char _end[];
 extern void (*__init_array_start[])();
 extern void (*__init_array_end[])();
+// Defined below, with the other functions the compiler may call.
+size_t strlen(const char* s);
 }
 // Not special in a freestanding build: an ordinary function (src/driver/main.cpp).
 int main(int argc, char** argv);
@@ -134,9 +136,7 @@ void WriteDosText(uint16_t handle, const char* bytes, size_t size) {
 }
 
 void FailDosProgram(const char* what) {
-  size_t size = 0;
-  while (what[size] != 0) ++size;
-  WriteDosHandle(1, what, size);
+  WriteDosHandle(1, what, strlen(what));
   WriteDosHandle(1, "\r\n", 2);
   EndDosProgram(kDosInternalErrorStatus);
 }
