@@ -356,8 +356,9 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
        "TOPDL /A", 0},
       // an exclusion list of 100 entries, none naming an area: 20 warnings and a count
       {"list", {}, [](const std::string& bbs) { WriteWholeFile(bbs + "/EXCLUDE.KVR", NumberedLines(100)); }, "TOPDL /A", 0},
-      // file lists larger than a segment (600 records of 118 bytes)
-      {"big", {"--areas", "2", "--files-per-area", "600"}, [](const std::string&) {}, "TOPDL /A", 0},
+      // file lists larger than a segment: one record more than 64 KB holds
+      {"big", {"--areas", "2", "--files-per-area", std::to_string(0x10000 / kFileRecordSize + 1)},
+       [](const std::string&) {}, "TOPDL /A", 0},
       // a NUL in CONFIG.TG's DataPath: the stored path refused, not cut short
       {"nul",
        {},
