@@ -30,7 +30,9 @@
 
 namespace {
 
-constexpr size_t kScreenBytes = 80 * 25 * 2;
+constexpr size_t kScreenBytes = kScreenColumns * kScreenRows * 2;
+constexpr size_t kRowBytes = kScreenColumns * 2;
+// The records of HOSTCHK's BIG.DAT and PARTIAL.DAT (tests/dos/host_check-dos.cpp).
 constexpr size_t kRecordSize = 118;
 
 // The DOS build's directory and dosbox (empty where there is none).
@@ -102,10 +104,10 @@ std::string RunOnDosDrive(const DosTools& tools, const std::string& directory, c
 // of its first cell.
 std::string ScreenRow(const std::string& screen, int row) {
   std::string text;
-  for (size_t cell = 0; cell < 80; ++cell) text += screen[(row - 1) * 160 + cell * 2];
+  for (int cell = 0; cell < kScreenColumns; ++cell) text += screen[(row - 1) * kRowBytes + cell * 2];
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
-int RowAttribute(const std::string& screen, int row) { return static_cast<unsigned char>(screen[(row - 1) * 160 + 1]); }
+int RowAttribute(const std::string& screen, int row) { return static_cast<unsigned char>(screen[(row - 1) * kRowBytes + 1]); }
 
 TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
   const DosTools tools = FindDosTools();

@@ -16,6 +16,8 @@
 namespace {
 
 std::string Report;
+// The records of BIG.DAT and PARTIAL.DAT, as the test writes them.
+constexpr size_t kRecordSize = 118;
 
 void Line(const char* name, const std::string& value) {
   Report += name;
@@ -34,18 +36,18 @@ std::string OpenCode(const char* path) {
   return Number(static_cast<uint64_t>(failure.Code)) + (failure.Reason.empty() ? "" : " " + failure.Reason);
 }
 
-// The file's records (118 bytes) read in blocks: their count and the sum of
+// The file's records read in blocks: their count and the sum of
 // their bytes.
 std::string ReadInBlocks(const char* path) {
   RecordFile file;
-  OpenRecordFile(file, path, 118);
+  OpenRecordFile(file, path, kRecordSize);
   uint64_t records = 0;
   uint32_t sum = 0;
   for (uint64_t left = RecordCount(file); left > 0;) {
     const std::span<const uint8_t> block = ReadRecords(file, 1000);
     for (uint8_t byte : block) sum += byte;
-    records += block.size() / 118;
-    left -= block.size() / 118;
+    records += block.size() / kRecordSize;
+    left -= block.size() / kRecordSize;
   }
   CloseFile(file);
   return Number(records) + " " + Number(sum);
@@ -68,7 +70,7 @@ const char* ReplacedPath = "OUT.ANS";
 void ShortRead() {
   const RunCleanup noted([](void*) { CleanupDone = true; }, nullptr);
   RecordFile file;
-  OpenRecordFile(file, "PARTIAL.DAT", 118);
+  OpenRecordFile(file, "PARTIAL.DAT", kRecordSize);
   SeekRecord(file, RecordCount(file));
   ReadRecord(file);
 }
