@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -60,19 +59,18 @@ TEST(WindowsRun, TheNightlyTasksCommandWritesTheBulletinAndEndsWithTheRunsStatus
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
   ASSERT_EQ(RunProcess(ProcessRun(BuiltProgram("kavro-mkboard"), {board})).Status, 0);
-  const std::string windowsBuild = std::getenv("KAVRO_WINDOWS_BUILD");
   const auto replace = [&command](const std::string& what, const std::string& with) {
     const size_t at = command.find(what);
     ASSERT_NE(at, std::string::npos) << what << " is not in " << command;
     command.replace(at, what.size(), with);
   };
-  replace("C:\\kavro\\", ProgramSidePath(windowsBuild) + "\\");
+  replace("C:\\kavro\\", ProgramSidePath(fs::path(WindowsProgram("kavro")).parent_path().string()) + "\\");
   replace("C:\\BBS", ProgramSidePath(board + "/BBS"));
   std::vector<std::string> words;
   std::istringstream split(command);
   for (std::string word; split >> word;) words.push_back(word);
   ASSERT_EQ(words.front(), "cmd");
-  ProcessRun run(windowsBuild + "/wine-run", words);
+  ProcessRun run = WindowsCommand(words);
   // The board's stored paths name C:\BBS: its drive C: is the board here.
   run.Environment = {{"KAVRO_DRIVE_C", ProgramSidePath(board)}};
   const std::string log = board + "/BBS/kavro.log";
