@@ -51,8 +51,9 @@ static void LoadExclusions(const char* path) {
   int c;
   size_t length = 0;
   exclusionCount = 1;
-  while ((c = getc(file)) != EOF && c != 26 && exclusionCount <= kMaxExclusions) {
+  while ((c = getc(file)) != EOF && c != 26) {
     if (c == '\r') {
+      if (exclusionCount == kMaxExclusions) break; /* the lines after the cap are left out */
       ++exclusionCount;
       length = 0;
       continue;
