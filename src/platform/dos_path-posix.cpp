@@ -12,11 +12,10 @@
 #include "platform/helper_threads.h"
 #include "platform/host_directories.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
