@@ -13,7 +13,6 @@
 #include "platform/host_directories.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <mutex>
@@ -108,8 +107,6 @@ ListingsAhead& Ahead() {
   static ListingsAhead* const ahead = new ListingsAhead;
   return *ahead;
 }
-
-bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // A helper's job: lists the directory unless the look-up came first. Where
 // no descriptor is left, the helpers give way to the look-up.
