@@ -635,7 +635,7 @@ struct DosPathResolver::Core {
 };
 
 DosPathResolver::DosPathResolver(HostDirectories& host, size_t longestPath)
-    : Host(host), LongestPath(longestPath), Learnt(std::make_unique<Core>(host, longestPath)) {}
+    : Learnt(std::make_unique<Core>(host, longestPath)) {}
 
 DosPathResolver::~DosPathResolver() = default;
 
@@ -655,4 +655,4 @@ std::vector<std::string> DosPathResolver::DirectoriesAhead(const std::vector<std
 
 void DosPathResolver::StopListingAhead() { Learnt->ListsOtherCase = false; }
 
-void DosPathResolver::Reset() { Learnt = std::make_unique<Core>(Host, LongestPath); }
+void DosPathResolver::Reset() { Learnt = std::make_unique<Core>(Learnt->Host, Learnt->LongestPath); }

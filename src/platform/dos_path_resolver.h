@@ -86,7 +86,5 @@ class DosPathResolver {
 
  private:
   struct Core;
-  HostDirectories& Host;
-  size_t LongestPath;
   std::unique_ptr<Core> Learnt;
 };
