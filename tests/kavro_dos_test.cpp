@@ -30,7 +30,9 @@
 
 namespace {
 
-constexpr size_t kScreenBytes = 80 * 25 * 2;
+constexpr size_t kScreenBytes = kScreenColumns * kScreenRows * 2;
+constexpr size_t kRowBytes = kScreenColumns * 2;
+// The records of HOSTCHK's BIG.DAT and PARTIAL.DAT (tests/dos/host_check-dos.cpp).
 constexpr size_t kRecordSize = 118;
 
 // The DOS build's directory and dosbox (empty where there is none).
@@ -70,39 +72,56 @@ std::map<std::string, std::string> KeyedLines(const std::string& text) {
   return lines;
 }
 
-// Drive C: of a session: a directory with the DOS build's programs and
-// STATUS.BAT in it.
-std::string DosDrive(const TemporaryDirectory& directory, const DosTools& tools, std::initializer_list<const char*> programs) {
+// Drive C: of a session: an empty directory.
+std::string DosDrive(const TemporaryDirectory& directory) {
   const std::string drive = directory.Path + "/c";
   std::filesystem::create_directory(drive);
-  for (const char* program : programs) std::filesystem::copy_file(tools.Build + "/" + program, drive + "/" + program);
-  WriteWholeFile(drive + "/STATUS.BAT", StatusBatch());
   return drive;
+}
+
+// The DOS build's programs and STATUS.BAT in the drive C: (a board's or
+// DosDrive's), with no status recorded yet.
+void PutProgramsOnBoard(const DosTools& tools, const std::string& board, std::initializer_list<const char*> programs) {
+  for (const char* program : programs)
+    std::filesystem::copy_file(tools.Build + "/" + program, board + "/" + program,
+                               std::filesystem::copy_options::overwrite_existing);
+  WriteWholeFile(board + "/STATUS.BAT", StatusBatch());
+  std::filesystem::remove(board + "/STATUS.TXT");
+}
+
+// The commands in a DOS session whose drive C: is `drive`, with the
+// programs put there first; the session must end by itself. What
+// STATUS.BAT recorded: "NAME STATUS" a line.
+std::string RunOnDosDrive(const DosTools& tools, const std::string& directory, const std::string& drive,
+                          std::initializer_list<const char*> programs, const std::string& commands) {
+  PutProgramsOnBoard(tools, drive, programs);
+  const ProcessResult session = RunDosSession(tools.Dosbox, directory, drive, commands);
+  EXPECT_EQ(session.Status, 0) << session.Out << session.Err;
+  return ReadWholeFile(drive + "/STATUS.TXT");
 }
 
 // Row `row` (from 1) of a saved screen: its characters and the attribute
 // of its first cell.
 std::string ScreenRow(const std::string& screen, int row) {
   std::string text;
-  for (size_t cell = 0; cell < 80; ++cell) text += screen[(row - 1) * 160 + cell * 2];
+  for (int cell = 0; cell < kScreenColumns; ++cell) text += screen[(row - 1) * kRowBytes + cell * 2];
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
-int RowAttribute(const std::string& screen, int row) { return static_cast<unsigned char>(screen[(row - 1) * 160 + 1]); }
+int RowAttribute(const std::string& screen, int row) { return static_cast<unsigned char>(screen[(row - 1) * kRowBytes + 1]); }
 
 TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
-  const std::string drive = DosDrive(directory, tools, {"SCRDUMP.EXE"});
-  const ProcessResult result = RunDosSession(tools.Dosbox, directory.Path, drive,
-                                             "cls\n"
-                                             "echo SCREEN MARKER\n"
-                                             "SCRDUMP C:\\SCREEN.BIN\n"
-                                             "call STATUS.BAT saved\n"
-                                             "SCRDUMP\n"
-                                             "call STATUS.BAT unnamed\n");
-  ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
-  EXPECT_EQ(ReadWholeFile(drive + "/STATUS.TXT"), "saved 0\r\nunnamed 1\r\n");
+  const std::string drive = DosDrive(directory);
+  EXPECT_EQ(RunOnDosDrive(tools, directory.Path, drive, {"SCRDUMP.EXE"},
+                          "cls\n"
+                          "echo SCREEN MARKER\n"
+                          "SCRDUMP C:\\SCREEN.BIN\n"
+                          "call STATUS.BAT saved\n"
+                          "SCRDUMP\n"
+                          "call STATUS.BAT unnamed\n"),
+            "saved 0\r\nunnamed 1\r\n");
   const std::string screen = ReadWholeFile(drive + "/SCREEN.BIN");
   ASSERT_EQ(screen.size(), kScreenBytes);
   EXPECT_EQ(ScreenRow(screen, 1), "SCREEN MARKER");
@@ -120,7 +139,7 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
-  const std::string drive = DosDrive(directory, tools, {"HOSTCHK.EXE", "SCRDUMP.EXE"});
+  const std::string drive = DosDrive(directory);
   // 600 records: more than a segment, and more than one buffer.
   std::string big;
   uint64_t sum = 0;
@@ -133,13 +152,12 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
   WriteWholeFile(drive + "/LINES.TXT", "a\r\nb\nc\r\n");
   WriteWholeFile(drive + "/OUT.ANS", "old\r\n");
 
-  const ProcessResult result = RunDosSession(tools.Dosbox, directory.Path, drive,
-                                             "HOSTCHK C:\\FIRST.TXT\n"
-                                             "HOSTCHK C:\\REPORT.TXT\n"
-                                             "call STATUS.BAT hostchk\n"
-                                             "SCRDUMP C:\\SCREEN.BIN\n");
-  ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
-  EXPECT_EQ(ReadWholeFile(drive + "/STATUS.TXT"), "hostchk 0\r\n");
+  EXPECT_EQ(RunOnDosDrive(tools, directory.Path, drive, {"HOSTCHK.EXE", "SCRDUMP.EXE"},
+                          "HOSTCHK C:\\FIRST.TXT\n"
+                          "HOSTCHK C:\\REPORT.TXT\n"
+                          "call STATUS.BAT hostchk\n"
+                          "SCRDUMP C:\\SCREEN.BIN\n"),
+            "hostchk 0\r\n");
   const std::map<std::string, std::string> expected = {
       {"vector", "another's"},                     // the run before gave Ctrl-Break's vector back
       {"attribute", "7"},                          // the cell under DOSBox's cursor
@@ -213,30 +231,18 @@ BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& word
           std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string()};
 }
 
-// The DOS build's programs and STATUS.BAT in the board's drive C:, with no
-// status recorded yet.
-void PutProgramsOnBoard(const DosTools& tools, const std::string& board, std::initializer_list<const char*> programs) {
-  for (const char* program : programs)
-    std::filesystem::copy_file(tools.Build + "/" + program, board + "/" + program,
-                               std::filesystem::copy_options::overwrite_existing);
-  WriteWholeFile(board + "/STATUS.BAT", StatusBatch());
-  std::filesystem::remove(board + "/STATUS.TXT");
-}
-
 // KAVRO.EXE on the board under DOSBox (the board is drive C:), its
 // standard output in C:\OUT.TXT and its status recorded by STATUS.BAT;
 // then the screen saved to C:\SCREEN.BIN.
 BoardRun DosRun(const DosTools& tools, const std::string& directory, const std::string& board, const std::string& words,
                 std::string* screen = nullptr) {
-  PutProgramsOnBoard(tools, board, {"KAVRO.EXE", "SCRDUMP.EXE"});
-  const ProcessResult session = RunDosSession(tools.Dosbox, directory, board,
-                                              "cd \\BBS\n"
-                                              "\\KAVRO " + words + " > C:\\OUT.TXT\n"
-                                              "call \\STATUS.BAT kavro\n"
-                                              "\\SCRDUMP C:\\SCREEN.BIN\n");
-  EXPECT_EQ(session.Status, 0) << session.Out << session.Err;
+  const std::map<std::string, std::string> status =
+      KeyedLines(RunOnDosDrive(tools, directory, board, {"KAVRO.EXE", "SCRDUMP.EXE"},
+                               "cd \\BBS\n"
+                               "\\KAVRO " + words + " > C:\\OUT.TXT\n"
+                               "call \\STATUS.BAT kavro\n"
+                               "\\SCRDUMP C:\\SCREEN.BIN\n"));
   BoardRun run;
-  const std::map<std::string, std::string> status = KeyedLines(ReadWholeFile(board + "/STATUS.TXT"));
   if (status.count("kavro") != 0) run.Status = std::stoi(status.at("kavro"));
   run.ErrorLine = RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT"));
   const std::string name = words.substr(0, words.find(' '));
@@ -352,8 +358,9 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
        "TOPDL /A", 0},
       // an exclusion list of 100 entries, none naming an area: 20 warnings and a count
       {"list", {}, [](const std::string& bbs) { WriteWholeFile(bbs + "/EXCLUDE.KVR", NumberedLines(100)); }, "TOPDL /A", 0},
-      // file lists larger than a segment (600 records of 118 bytes)
-      {"big", {"--areas", "2", "--files-per-area", "600"}, [](const std::string&) {}, "TOPDL /A", 0},
+      // file lists larger than a segment: one record more than 64 KB holds
+      {"big", {"--areas", "2", "--files-per-area", std::to_string(0x10000 / kFileRecordSize + 1)},
+       [](const std::string&) {}, "TOPDL /A", 0},
       // a NUL in CONFIG.TG's DataPath: the stored path refused, not cut short
       {"nul",
        {},
@@ -487,14 +494,13 @@ TEST(DosKavro, TheCheckIsLeftOutAndSaysSo) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
   TemporaryDirectory directory;
-  const std::string drive = DosDrive(directory, tools, {"KAVRO.EXE"});
-  const ProcessResult session = RunDosSession(tools.Dosbox, directory.Path, drive,
-                                              "KAVRO --check > C:\\CHECK.TXT\n"
-                                              "call STATUS.BAT check\n"
-                                              "KAVRO --help > C:\\HELP.TXT\n"
-                                              "call STATUS.BAT help\n");
-  ASSERT_EQ(session.Status, 0) << session.Out << session.Err;
-  EXPECT_EQ(ReadWholeFile(drive + "/STATUS.TXT"), "check 1\r\nhelp 0\r\n");
+  const std::string drive = DosDrive(directory);
+  EXPECT_EQ(RunOnDosDrive(tools, directory.Path, drive, {"KAVRO.EXE"},
+                          "KAVRO --check > C:\\CHECK.TXT\n"
+                          "call STATUS.BAT check\n"
+                          "KAVRO --help > C:\\HELP.TXT\n"
+                          "call STATUS.BAT help\n"),
+            "check 1\r\nhelp 0\r\n");
   EXPECT_EQ(ReadWholeFile(drive + "/CHECK.TXT"),
             "kavro: --check is not part of the DOS build; check the board with kavro on Linux or Windows\r\n");
   const std::string help = ReadWholeFile(drive + "/HELP.TXT");
@@ -544,15 +550,13 @@ std::string Field(const LimitedRun& run, const std::string& name) {
 
 LimitedRun RunInDos(const DosTools& tools, const std::string& directory, const std::string& board, const std::string& mode,
                     const std::string& words, int kilobytes = 128) {
-  PutProgramsOnBoard(tools, board, {"KAVRO.EXE", "RUNIN.EXE", "SCRDUMP.EXE"});
-  const ProcessResult session = RunDosSession(tools.Dosbox, directory, board,
-                                              "cd \\BBS\n"
-                                              "\\RUNIN C:\\RUNIN.TXT " + mode + " " + std::to_string(kilobytes) +
-                                                  " \\KAVRO.EXE " + words + "\n"
-                                              "call \\STATUS.BAT runin\n"
-                                              "\\SCRDUMP C:\\SCREEN.BIN\n");
-  EXPECT_EQ(session.Status, 0) << session.Out << session.Err;
-  EXPECT_EQ(ReadWholeFile(board + "/STATUS.TXT"), "runin 0\r\n");
+  EXPECT_EQ(RunOnDosDrive(tools, directory, board, {"KAVRO.EXE", "RUNIN.EXE", "SCRDUMP.EXE"},
+                          "cd \\BBS\n"
+                          "\\RUNIN C:\\RUNIN.TXT " + mode + " " + std::to_string(kilobytes) + " \\KAVRO.EXE " +
+                              words + "\n"
+                          "call \\STATUS.BAT runin\n"
+                          "\\SCRDUMP C:\\SCREEN.BIN\n"),
+            "runin 0\r\n");
   const std::string text = board + "/BBS/TEXT";
   const std::string bulletin = text + "/TOPDL.ANS";
   return {KeyedLines(ReadWholeFile(board + "/RUNIN.TXT")), ReadWholeFile(board + "/SCREEN.BIN"),

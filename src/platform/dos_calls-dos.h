@@ -51,6 +51,36 @@ inline void WriteFarWord(uint16_t segment, uint16_t offset, uint16_t value) {
   asm volatile("movw %0, %%gs\n\tmovw %1, %%gs:(%k2)" : : "r"(segment), "r"(value), "r"(uint32_t{offset}) : "memory");
 }
 
+/// The vector of an interrupt handler in the code segment: CS << 16 | its
+/// offset.
+inline uint32_t HandlerVector(void (*handler)()) {
+  uint16_t code;
+  asm("movw %%cs, %0" : "=r"(code));
+  return static_cast<uint32_t>(code) << 16 | static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler));
+}
+
+/// The interrupt vector (int 21h AH=35h, ES:BX), as segment << 16 | offset.
+inline uint32_t DosVector(uint8_t number) {
+  uint16_t segment;
+  uint16_t offset;
+  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es"
+               : "=r"(segment), "=b"(offset)
+               : "a"(static_cast<uint16_t>(0x3500 | number))
+               : "memory");
+  return static_cast<uint32_t>(segment) << 16 | offset;
+}
+
+/// Points the interrupt vector at segment:offset (int 21h AH=25h, DS:DX the
+/// handler: DS is the program's own otherwise, so the segment goes in for
+/// the call alone).
+inline void SetDosVector(uint8_t number, uint32_t vector) {
+  asm volatile("pushw %%ds\n\tmovw %1, %%ds\n\tint $0x21\n\tpopw %%ds"
+               :
+               : "a"(static_cast<uint16_t>(0x2500 | number)), "r"(static_cast<uint16_t>(vector >> 16)),
+                 "d"(static_cast<uint16_t>(vector))
+               : "memory");
+}
+
 /// Ends the program with the status (int 21h AH=4Ch).
 [[noreturn]] inline void DosExit(uint8_t status) {
   CallDos({.Ax = static_cast<uint16_t>(0x4C00 | status)});

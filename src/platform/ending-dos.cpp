@@ -25,18 +25,15 @@ volatile int EndStatus = 0;
 }  // namespace
 
 void EndProgram(int status) {
-  if (Running == 0) {
-    RunCleanup::RunDownTo(nullptr);
-    RemoveActiveTemporaryFile();
-    EndDosProgram(status);
-  }
-  StepStart& step = Steps[Running - 1];
-  RunCleanup::RunDownTo(step.Cleanups);
+  const int running = Running;
+  // Outside every step, every clean-up registered.
+  RunCleanup::RunDownTo(running == 0 ? nullptr : Steps[running - 1].Cleanups);
   // Open files stay open until DOS ends the program; the temporary file is
   // closed and deleted now.
   RemoveActiveTemporaryFile();
+  if (running == 0) EndDosProgram(status);
   EndStatus = status;
-  __builtin_longjmp(step.Jump, 1);
+  __builtin_longjmp(Steps[running - 1].Jump, 1);
 }
 
 bool RunStep(void (*call)(void*), void* context, int& status) {

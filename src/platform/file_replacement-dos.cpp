@@ -7,6 +7,7 @@
 
 #include "platform/dos_calls-dos.h"
 #include "platform/fatal.h"
+#include "platform/host_files.h"
 #include "platform/signals.h"
 
 namespace {
@@ -70,8 +71,7 @@ ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view byte
 ReplacementFailure FinishReplacement(FileReplacement& file) {
   const int descriptor = file.Descriptor;
   file.Descriptor = ActiveHandle = -1;
-  const DosRegisters closed = CallDos({.Ax = 0x3E00, .Bx = static_cast<uint16_t>(descriptor)});
-  if (closed.Carry) return {ReplacementStep::Close, closed.Ax};
+  if (const int error = HostClose(descriptor); error != 0) return {ReplacementStep::Close, error};
   // A Ctrl-Break or Ctrl-C that came while the file was written ends the
   // run before the new version takes the old one's place.
   HonourSignals();
@@ -87,7 +87,7 @@ ReplacementFailure FinishReplacement(FileReplacement& file) {
 }
 
 void AbandonReplacement(FileReplacement& file) {
-  if (file.Descriptor != -1) CallDos({.Ax = 0x3E00, .Bx = static_cast<uint16_t>(file.Descriptor)});
+  if (file.Descriptor != -1) HostClose(file.Descriptor);
   file.Descriptor = ActiveHandle = -1;
   if (!file.TemporaryPath.empty()) DeleteFile(file.TemporaryPath);
   file.TemporaryPath.clear();
@@ -97,7 +97,7 @@ void AbandonReplacement(FileReplacement& file) {
 void RemoveActiveTemporaryFile() {
   if (ActiveTemporary.empty()) return;
   // Closed first: DOS would write a deleted file's entry back at its close.
-  if (ActiveHandle != -1) CallDos({.Ax = 0x3E00, .Bx = static_cast<uint16_t>(ActiveHandle)});
+  if (ActiveHandle != -1) HostClose(ActiveHandle);
   ActiveHandle = -1;
   DeleteFile(ActiveTemporary);
   ActiveTemporary.clear();

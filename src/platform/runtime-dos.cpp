@@ -18,6 +18,8 @@ extern char __bss_start[];
 extern char _end[];
 extern void (*__init_array_start[])();
 extern void (*__init_array_end[])();
+// Defined below, with the other functions the compiler may call.
+size_t strlen(const char* s);
 }
 // Not special in a freestanding build: an ordinary function (src/driver/main.cpp).
 int main(int argc, char** argv);
@@ -134,9 +136,7 @@ void WriteDosText(uint16_t handle, const char* bytes, size_t size) {
 }
 
 void FailDosProgram(const char* what) {
-  size_t size = 0;
-  while (what[size] != 0) ++size;
-  WriteDosHandle(1, what, size);
+  WriteDosHandle(1, what, strlen(what));
   WriteDosHandle(1, "\r\n", 2);
   EndDosProgram(kDosInternalErrorStatus);
 }
@@ -271,7 +271,6 @@ constexpr uint32_t kLeastSplitBytes = 16;
 
 BlockHeader* FreeBlocks = nullptr;
 char* HeapTop = nullptr;
-uint32_t HeapPeak = 0;
 
 uint32_t Rounded(size_t size) { return (static_cast<uint32_t>(size) + 3u) & ~3u; }
 
@@ -285,8 +284,7 @@ void MergeInto(BlockHeader* before, BlockHeader* block) {
   before->NextFree = block->NextFree;
 }
 
-}  // namespace
-
+// A block of the size, or null when the segment is full.
 void* DosAllocate(size_t size) {
   const uint32_t wanted = Rounded(size == 0 ? 1 : size);
   for (BlockHeader** link = &FreeBlocks; *link != nullptr; link = &(*link)->NextFree) {
@@ -309,8 +307,6 @@ void* DosAllocate(size_t size) {
   auto* block = reinterpret_cast<BlockHeader*>(HeapTop);
   block->Size = wanted;
   HeapTop += sizeof(BlockHeader) + wanted;
-  const uint32_t used = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(HeapTop) - reinterpret_cast<uintptr_t>(_end));
-  if (used > HeapPeak) HeapPeak = used;
   return block + 1;
 }
 
@@ -339,7 +335,7 @@ void DosFree(void* p) {
   }
 }
 
-uint32_t DosHeapPeak() { return HeapPeak; }
+}  // namespace
 
 // A program without the run's ending (SCRDUMP) ends as a runtime error;
 // KAVRO's ending replaces this (fatal-dos.cpp).

@@ -26,8 +26,3 @@ void WriteDosText(uint16_t handle, const char* bytes, size_t size);
 /// as a runtime error, unless the program brings its own ending (a strong
 /// definition replaces the runtime's weak one).
 [[noreturn]] void EndForLackOfMemory();
-/// The heap under the stack: a block, or null when the segment is full.
-void* DosAllocate(size_t size);
-void DosFree(void* p);
-/// The most bytes the heap has held at once.
-uint32_t DosHeapPeak();

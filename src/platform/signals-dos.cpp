@@ -32,39 +32,16 @@ constexpr uint8_t kBreakVectors[] = {0x1B, 0x23};
 uint32_t OldVectors[2];  // segment:offset as DOS gives them
 
 void RestoreVectors() {
-  for (int i = 0; i < 2; ++i) {
-    // int 21h AH=25h: DS:DX the handler. DS is the program's own otherwise,
-    // so the old segment goes in through a short stretch of assembly.
-    const uint16_t segment = static_cast<uint16_t>(OldVectors[i] >> 16);
-    const uint16_t offset = static_cast<uint16_t>(OldVectors[i]);
-    asm volatile("pushw %%ds\n\tmovw %1, %%ds\n\tint $0x21\n\tpopw %%ds"
-                 :
-                 : "a"(static_cast<uint16_t>(0x2500 | kBreakVectors[i])), "r"(segment), "d"(offset)
-                 : "memory");
-  }
+  for (int i = 0; i < 2; ++i) SetDosVector(kBreakVectors[i], OldVectors[i]);
 }
 
 }  // namespace
 
 void InstallBreakFlagHandler() {
-  for (int i = 0; i < 2; ++i) {
-    // int 21h AH=35h: ES:BX the vector now.
-    uint16_t segment;
-    uint16_t offset;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es"
-                 : "=r"(segment), "=b"(offset)
-                 : "a"(static_cast<uint16_t>(0x3500 | kBreakVectors[i]))
-                 : "memory");
-    OldVectors[i] = static_cast<uint32_t>(segment) << 16 | offset;
-  }
+  for (int i = 0; i < 2; ++i) OldVectors[i] = DosVector(kBreakVectors[i]);
   SetDosExitAction(RestoreVectors);
-  // int 21h AH=25h with DS:DX = CS:the handler.
-  const uint16_t handler = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&DosBreakHandler));
-  for (uint8_t vector : kBreakVectors)
-    asm volatile("pushw %%ds\n\tpushw %%cs\n\tpopw %%ds\n\tint $0x21\n\tpopw %%ds"
-                 :
-                 : "a"(static_cast<uint16_t>(0x2500 | vector)), "d"(handler)
-                 : "memory");
+  const uint32_t handler = HandlerVector(DosBreakHandler);
+  for (uint8_t vector : kBreakVectors) SetDosVector(vector, handler);
 }
 
 void InstallCleanupHandler(int) {}

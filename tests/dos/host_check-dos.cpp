@@ -16,6 +16,8 @@
 namespace {
 
 std::string Report;
+// The records of BIG.DAT and PARTIAL.DAT, as the test writes them.
+constexpr size_t kRecordSize = 118;
 
 void Line(const char* name, const std::string& value) {
   Report += name;
@@ -34,18 +36,18 @@ std::string OpenCode(const char* path) {
   return Number(static_cast<uint64_t>(failure.Code)) + (failure.Reason.empty() ? "" : " " + failure.Reason);
 }
 
-// The file's records (118 bytes) read in blocks: their count and the sum of
+// The file's records read in blocks: their count and the sum of
 // their bytes.
 std::string ReadInBlocks(const char* path) {
   RecordFile file;
-  OpenRecordFile(file, path, 118);
+  OpenRecordFile(file, path, kRecordSize);
   uint64_t records = 0;
   uint32_t sum = 0;
   for (uint64_t left = RecordCount(file); left > 0;) {
     const std::span<const uint8_t> block = ReadRecords(file, 1000);
     for (uint8_t byte : block) sum += byte;
-    records += block.size() / 118;
-    left -= block.size() / 118;
+    records += block.size() / kRecordSize;
+    left -= block.size() / kRecordSize;
   }
   CloseFile(file);
   return Number(records) + " " + Number(sum);
@@ -68,7 +70,7 @@ const char* ReplacedPath = "OUT.ANS";
 void ShortRead() {
   const RunCleanup noted([](void*) { CleanupDone = true; }, nullptr);
   RecordFile file;
-  OpenRecordFile(file, "PARTIAL.DAT", 118);
+  OpenRecordFile(file, "PARTIAL.DAT", kRecordSize);
   SeekRecord(file, RecordCount(file));
   ReadRecord(file);
 }
@@ -127,15 +129,8 @@ namespace {
 // Whether the Ctrl-Break vector leads to this program's handler already (a
 // run before that did not give it back would leave it so).
 std::string BreakVectorOwner() {
-  uint16_t segment;
-  uint16_t offset;
-  uint16_t code;
-  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es\n\tmovw %%cs, %2"
-               : "=r"(segment), "=b"(offset), "=r"(code)
-               : "a"(uint16_t{0x351B})
-               : "memory");
-  const auto handler = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&DosBreakHandler));
-  return segment == code && offset == handler ? "this program's" : "another's";
+  const uint32_t handler = HandlerVector(DosBreakHandler);
+  return DosVector(0x1B) == handler ? "this program's" : "another's";
 }
 
 }  // namespace

@@ -140,26 +140,6 @@ constexpr int kMaxBlocks = 32;
 // What the free memory is filled with before the run, a word at a time.
 constexpr uint16_t kPattern = 0xA55A;
 
-// int 21h AH=35h: the vector as segment << 16 | offset.
-uint32_t Vector(uint8_t number) {
-  uint16_t segment;
-  uint16_t offset;
-  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %0\n\tpopw %%es"
-               : "=r"(segment), "=b"(offset)
-               : "a"(static_cast<uint16_t>(0x3500 | number))
-               : "memory");
-  return static_cast<uint32_t>(segment) << 16 | offset;
-}
-
-// int 21h AH=25h: the vector to segment:offset.
-void SetVector(uint8_t number, uint32_t vector) {
-  asm volatile("pushw %%ds\n\tmovw %1, %%ds\n\tint $0x21\n\tpopw %%ds"
-               :
-               : "a"(static_cast<uint16_t>(0x2500 | number)), "r"(static_cast<uint16_t>(vector >> 16)),
-                 "d"(static_cast<uint16_t>(vector))
-               : "memory");
-}
-
 // The hooks' state, in the code segment, which DS does not reach: the
 // objects' addresses are their offsets there, aligned to their sizes as
 // the compiler takes them to be.
@@ -178,20 +158,10 @@ uint8_t ReadInCode(const uint8_t& at) {
   return value;
 }
 
-uint16_t CodeSegment() {
-  uint16_t segment;
-  asm("movw %%cs, %0" : "=r"(segment));
-  return segment;
-}
-
 uint16_t DataSegment() {
   uint16_t segment;
   asm("movw %%ds, %0" : "=r"(segment));
   return segment;
-}
-
-uint32_t HandlerVector(void (*handler)()) {
-  return static_cast<uint32_t>(CodeSegment()) << 16 | static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler));
 }
 
 // The largest free block, in paragraphs (int 21h AH=48h asking for all).
@@ -369,24 +339,24 @@ int main(int argc, char** argv) {
   const bool key = strcmp(mode, "KEY") == 0;
   const bool timer = strcmp(mode, "BREAK") == 0 || strcmp(mode, "CTRLC") == 0 || key;
   const bool onCreate = strcmp(mode, "CREATE") == 0;
-  const uint32_t break1B = Vector(0x1B);
-  const uint32_t ctrlC23 = Vector(0x23);
-  const uint32_t oldTimer = Vector(0x1C);
-  const uint32_t oldDos = Vector(0x21);
+  const uint32_t break1B = DosVector(0x1B);
+  const uint32_t ctrlC23 = DosVector(0x23);
+  const uint32_t oldTimer = DosVector(0x1C);
+  const uint32_t oldDos = DosVector(0x21);
   if (timer) {
     const bool ctrlC = strcmp(mode, "CTRLC") == 0;
     const uint8_t watched = ctrlC ? 0x23 : 0x1B;
     SetInCode(RuninWatch, watched * 4);
-    SetInCode(RuninWatchBefore, Vector(watched));
+    SetInCode(RuninWatchBefore, DosVector(watched));
     SetInCode(RuninRaise, ctrlC ? 1 : key ? 2 : 0);
     SetInCode(RuninOldTimer, oldTimer);
     SetInCode(RuninTicks, kTicksBeforeBreak);
-    SetVector(0x1C, HandlerVector(RuninTimerHook));
+    SetDosVector(0x1C, HandlerVector(RuninTimerHook));
   }
   if (onCreate) {
     SetInCode(RuninOldDos, oldDos);
     SetInCode(RuninOnCreate, 1);
-    SetVector(0x21, HandlerVector(RuninDosHook));
+    SetDosVector(0x21, HandlerVector(RuninDosHook));
   }
 
   const uint16_t paragraphs = static_cast<uint16_t>(kilobytes * kParagraphsPerKilobyte);
@@ -394,18 +364,18 @@ int main(int argc, char** argv) {
   const int status = RunWith(paragraphs, &footprint);
   if (timer) {
     SetInCode(RuninTicks, 0);
-    SetVector(0x1C, oldTimer);
+    SetDosVector(0x1C, oldTimer);
   }
   if (onCreate) {
     SetInCode(RuninOnCreate, 0);
-    SetVector(0x21, oldDos);
+    SetDosVector(0x21, oldDos);
   }
   Line("free", static_cast<uint32_t>(paragraphs) * 16);
   StatusLine(status);
   Line("touched", footprint.Touched);
   Line("stack", footprint.Stack);
   if (timer || onCreate) Line("raised", Raised() ? "yes" : "no");
-  Line("vectors", Vector(0x1B) == break1B && Vector(0x23) == ctrlC23 ? "kept" : "changed");
+  Line("vectors", DosVector(0x1B) == break1B && DosVector(0x23) == ctrlC23 ? "kept" : "changed");
 
   if (strcmp(mode, "LEAST") == 0 && status == 0) {
     // Down a kilobyte at a time to the first that fails, then by halves
