@@ -12,11 +12,9 @@
 #include "platform/helper_threads.h"
 #include "platform/host_directories.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -109,8 +107,6 @@ ListingsAhead& Ahead() {
   static ListingsAhead* const ahead = new ListingsAhead;
   return *ahead;
 }
-
-bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // A helper's job: lists the directory unless the look-up came first. Where
 // no descriptor is left, the helpers give way to the look-up.

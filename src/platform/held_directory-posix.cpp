@@ -7,7 +7,8 @@
 
 namespace {
 
-struct HeldDirectory {
+// The directory held open for the kernel's look-ups of the paths below it.
+struct HeldLookup {
   std::string Path;      // the directory held, while Descriptor is open
   int Descriptor = -1;
   // The directories of the paths looked up last, the latest first: two,
@@ -15,7 +16,7 @@ struct HeldDirectory {
   std::string Seen[2];
   std::string Unopened;  // one that did not open: not tried again
 };
-HeldDirectory Held;
+HeldLookup Held;
 
 }  // namespace
 
@@ -30,8 +31,9 @@ int HeldLookupBase(const std::string& hostPath, const char*& rest) {
     // directory to another cost no opening of them.
     if (directory == Held.Unopened) return AT_FDCWD;
     if (directory != Held.Seen[0] && directory != Held.Seen[1]) {
-      Held.Seen[1] = std::move(Held.Seen[0]);
-      Held.Seen[0] = directory;
+      // The older one's buffer takes the new name: no allocation per list.
+      Held.Seen[1].swap(Held.Seen[0]);
+      Held.Seen[0].assign(directory);
       return AT_FDCWD;
     }
     const std::string path(directory);

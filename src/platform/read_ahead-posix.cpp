@@ -80,7 +80,7 @@ HelperJobEnd FetchFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     Count(&ReadAheadCounts::Refused);
-    return errno == EMFILE || errno == ENFILE ? HelperJobEnd::OutOfDescriptors : HelperJobEnd::Done;
+    return OutOfDescriptors(errno) ? HelperJobEnd::OutOfDescriptors : HelperJobEnd::Done;
   }
   struct stat info {};
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
