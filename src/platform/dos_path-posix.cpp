@@ -174,8 +174,9 @@ bool TakeListing(const std::string& host, DirectoryListing& listing) {
 }
 
 // The directories as the look-up reads them: a listing made ahead where
-// there is one, else the kernel's own; where helpers hold the last
-// descriptors, they give way and the listing is tried once more.
+// there is one, else the kernel's own; where the held look-up directory or
+// the helpers hold the last descriptors, they give them up and the listing
+// is tried once more.
 class ListedAheadOrHere final : public HostDirectories {
  public:
   DirectoryListing List(const std::string& hostPath, const ListedBefore& listedBefore) override {
@@ -184,6 +185,9 @@ class ListedAheadOrHere final : public HostDirectories {
     // the look-up's own has no names for it: then it is listed here.
     if (TakeListing(hostPath, listing) && (!listing.ListedBefore || listedBefore(listing.Identity))) return listing;
     listing = Kernel.List(hostPath, listedBefore);
+    // As an open does: the held look-up directory is given up first, then
+    // the helpers give way.
+    if (OutOfDescriptors(listing.Error) && GiveUpHeldDirectory()) listing = Kernel.List(hostPath, listedBefore);
     if (OutOfDescriptors(listing.Error) && Helpers().GiveWayForDescriptors()) listing = Kernel.List(hostPath, listedBefore);
     if (listing.Error == 0 && !listing.ListedBefore) {
       ListingsAhead& ahead = Ahead();

@@ -33,7 +33,7 @@ int OpenForReading(const std::string& hostPath, int base, const char* name) {
     if (fd >= 0) return fd;
     if (errno == EINTR) {
       HonourSignals();
-    } else if (OutOfDescriptors(errno) && ReleaseHeldDirectory()) {
+    } else if (OutOfDescriptors(errno) && GiveUpHeldDirectory()) {
       base = AT_FDCWD;
       name = hostPath.c_str();
     } else if (OutOfDescriptors(errno) && !retried && Helpers().GiveWayForDescriptors()) {

@@ -15,6 +15,7 @@ struct HeldLookup {
   // as a list is looked up first as stored, then in the host's case.
   std::string Seen[2];
   std::string Unopened;  // one that did not open: not tried again
+  bool Allowed = false;  // during a scan
 };
 HeldLookup Held;
 
@@ -22,6 +23,7 @@ HeldLookup Held;
 
 int HeldLookupBase(const std::string& hostPath, const char*& rest) {
   rest = hostPath.c_str();
+  if (!Held.Allowed) return AT_FDCWD;
   const size_t last = hostPath.rfind('/');
   const size_t cut = last == std::string::npos || last == 0 ? std::string::npos : hostPath.rfind('/', last - 1);
   if (cut == std::string::npos || cut == 0) return AT_FDCWD;
@@ -42,7 +44,7 @@ int HeldLookupBase(const std::string& hostPath, const char*& rest) {
       Held.Unopened = path;
       return AT_FDCWD;
     }
-    ReleaseHeldDirectory();
+    if (Held.Descriptor >= 0) close(Held.Descriptor);
     Held.Descriptor = descriptor;
     Held.Path = directory;
   }
@@ -50,7 +52,8 @@ int HeldLookupBase(const std::string& hostPath, const char*& rest) {
   return Held.Descriptor;
 }
 
-bool ReleaseHeldDirectory() {
+bool GiveUpHeldDirectory() {
+  Held.Allowed = false;
   if (Held.Descriptor < 0) return false;
   close(Held.Descriptor);
   Held.Descriptor = -1;
@@ -59,8 +62,15 @@ bool ReleaseHeldDirectory() {
 }
 
 void ForgetHeldDirectory() {
-  ReleaseHeldDirectory();
+  const bool allowed = Held.Allowed;
+  GiveUpHeldDirectory();
+  Held.Allowed = allowed;
   Held.Seen[0].clear();
   Held.Seen[1].clear();
   Held.Unopened.clear();
+}
+
+void AllowHeldDirectory(bool allowed) {
+  GiveUpHeldDirectory();
+  Held.Allowed = allowed;
 }

@@ -6,6 +6,7 @@
 // and locks the C library keeps cheap).
 #include "platform/read_ahead.h"
 
+#include "platform/held_directory-posix.h"
 #include "platform/helper_threads.h"
 
 #include <fcntl.h>
@@ -99,6 +100,7 @@ void StartReadAhead() {
   StopReadAhead();
   // A scan's helpers start anew, also where the last run's gave way.
   Helpers().Reopen();
+  AllowHeldDirectory(true);
   if (Mode == ReadAheadMode::Off) return;
   ReadAheadState& state = State();
   {
@@ -138,6 +140,7 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
 }
 
 void StopReadAhead() {
+  AllowHeldDirectory(false);
   Active.store(false, std::memory_order_relaxed);
   State().Probing = false;
   Count(&ReadAheadCounts::Dropped, Helpers().Stop(HelperJobKind::BringIntoCache));
