@@ -14,10 +14,11 @@
  * Prints the number of records whose counter is above the threshold, or with
  * --print the path of each list that it would read, one a line, in order.
  *
- * Plain C in all but its one include: the records' sizes and offsets come
- * from the program's own header, so that a change of layout moves the floor
- * with the program (hence built as C++).
+ * Plain C in all but its two includes: the records' sizes and offsets and
+ * the exclusion list's cap come from the program's own headers, so that a
+ * change of layout moves the floor with the program (hence built as C++).
  */
+#include "bbsfiles/exclusion.h"
 #include "bbsfiles/records.h"
 
 #include <fcntl.h>
@@ -27,7 +28,6 @@
 #include <unistd.h>
 
 enum {
-  kMaxExclusions = 1000,
   kPathCapacity = 4096,
   kBufferRecords = 1409,  /* 131,037 bytes, just below 128 KiB */
 };
@@ -36,8 +36,8 @@ enum {
  * large board's table ends up. */
 static const unsigned kThreshold = 40000;
 
-static char exclusions[kMaxExclusions][kAreaFileNameCapacity + 1];
-static int exclusionCount;
+static char exclusions[kMaxExclusions][kExclusionEntryCapacity + 1];
+static size_t exclusionCount;
 
 static void Die(const char* what, const char* path) {
   fprintf(stderr, "floor: %s %s\n", what, path);
@@ -51,20 +51,21 @@ static void LoadExclusions(const char* path) {
   int c;
   size_t length = 0;
   exclusionCount = 1;
-  while ((c = getc(file)) != EOF && c != 26 && exclusionCount <= kMaxExclusions) {
+  while ((c = getc(file)) != EOF && c != 26) {
     if (c == '\r') {
+      if (exclusionCount == kMaxExclusions) break; /* the lines after the cap are left out */
       ++exclusionCount;
       length = 0;
       continue;
     }
     if (c == '\n' && length == 0) continue;
-    if (length < kAreaFileNameCapacity) exclusions[exclusionCount - 1][length++] = (char)c;
+    if (length < kExclusionEntryCapacity) exclusions[exclusionCount - 1][length++] = (char)c;
   }
   fclose(file);
 }
 
 static int IsExcluded(const char* name) {
-  for (int i = 0; i < exclusionCount; ++i)
+  for (size_t i = 0; i < exclusionCount; ++i)
     if (strcmp(exclusions[i], name) == 0) return 1;
   return 0;
 }

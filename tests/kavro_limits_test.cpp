@@ -88,6 +88,14 @@ InProcessRun RunWithHelpers(const std::string& directory, bool helpers, int spar
   return outcome;
 }
 
+// The fewest spare descriptors that a run on the board without helpers
+// needs (16 where none up to 15 did).
+int SpareDescriptorsNeeded(const std::string& directory) {
+  int needed = 0;
+  while (needed < 16 && RunWithHelpers(directory, false, needed).Status != 0) ++needed;
+  return needed;
+}
+
 TEST(HelperLimits, ALowDescriptorLimitEndsTheRunAliveWithHelpersOnAndOff) {
   if (const std::string why = ResourceLimitsUntestable(); !why.empty()) GTEST_SKIP() << why;
   TemporaryDirectory directory;
@@ -95,8 +103,7 @@ TEST(HelperLimits, ALowDescriptorLimitEndsTheRunAliveWithHelpersOnAndOff) {
   // The fewest spare descriptors that a run without helpers needs, and one
   // fewer, where it fails for want of one: with the helpers on, each limit
   // gives the same run.
-  int needed = 0;
-  while (needed < 16 && RunWithHelpers(directory.Path, false, needed).Status != 0) ++needed;
+  const int needed = SpareDescriptorsNeeded(directory.Path);
   ASSERT_LT(needed, 16) << "no run succeeded";
   for (const int spare : {needed, needed - 1, needed + 2}) {
     if (spare < 0) continue;
@@ -110,6 +117,28 @@ TEST(HelperLimits, ALowDescriptorLimitEndsTheRunAliveWithHelpersOnAndOff) {
       EXPECT_EQ(on.Bulletin, off.Bulletin);
     }
     EXPECT_EQ(off.Status, spare >= needed ? 0 : 4);
+  }
+}
+
+TEST(HelperLimits, TheDescriptorsARunNeedsDoNotGrowWithTheBoard) {
+  if (const std::string why = ResourceLimitsUntestable(); !why.empty()) GTEST_SKIP() << why;
+  // What the scan holds open between its files (the directory that its
+  // look-ups start from) is given up where a descriptor is wanted and at
+  // the scan's end: a board of one area, one of many with their names as
+  // stored and one with them in another case need as many spare
+  // descriptors.
+  Board asStored = LowerCaseBoard();
+  for (BoardArea& area : asStored.Areas) area.HostDirectory = "AREAS/" + area.AreaFileName;
+  Board oneArea = asStored;
+  oneArea.Areas.resize(1);
+  TemporaryDirectory one;
+  WriteBoard(oneArea, one.Path);
+  const int needed = SpareDescriptorsNeeded(one.Path);
+  ASSERT_LT(needed, 16) << "no run succeeded";
+  for (const Board& board : {asStored, LowerCaseBoard()}) {
+    TemporaryDirectory directory;
+    WriteBoard(board, directory.Path);
+    EXPECT_EQ(SpareDescriptorsNeeded(directory.Path), needed);
   }
 }
 

@@ -42,7 +42,8 @@ TEST(PathsWindows, NamesThatOnlyLookLikeDevicesAreKept) {
     SCOPED_TRACE(name);
     const FileAreaRecord area{"Area", name, std::string("C:\\BBS\\") + name + "\\"};
     EXPECT_EQ(FileListPath(area), area.AreaDirPath + name + ".FA");
-    EXPECT_TRUE(AreaPathsMayBeOpened(area));
+    std::string ahead;
+    EXPECT_TRUE(AreaPathsMayBeOpened(area, ahead));
   }
 }
 

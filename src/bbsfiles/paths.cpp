@@ -74,9 +74,9 @@ std::string DescriptionFilePath(const FileAreaRecord& area) {
   return path;
 }
 
-bool AreaPathsMayBeOpened(const FileAreaRecord& area) {
-  const std::string path = area.AreaDirPath + area.AreaFileName + kFileListExtension;
-  return !FindPathFault(path, HostPathRules());
+bool AreaPathsMayBeOpened(const FileAreaRecord& area, std::string& listPath) {
+  listPath.assign(area.AreaDirPath).append(area.AreaFileName).append(kFileListExtension);
+  return !FindPathFault(listPath, HostPathRules());
 }
 
 // Only the stored TextPath is checked: the bulletin's name is the caller's

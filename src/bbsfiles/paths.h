@@ -26,8 +26,9 @@ void FileListPath(const FileAreaRecord& area, std::string& path);
 /// AreaDirPath + AreaFileName + ".FAD"; checked as FileListPath.
 std::string DescriptionFilePath(const FileAreaRecord& area);
 /// Whether the area's paths may be opened: what may be handed on to work
-/// ahead of the scan, which itself ends the run at the area.
-bool AreaPathsMayBeOpened(const FileAreaRecord& area);
+/// ahead of the scan, which itself ends the run at the area. listPath gets
+/// the list's path (as FileListPath) either way.
+bool AreaPathsMayBeOpened(const FileAreaRecord& area, std::string& listPath);
 /// Ends the run when the TextPath must not be opened, for the bulletin
 /// whose path starts with it.
 void CheckTextPath(const ConfigRecord& config, std::string_view bulletinPath);

@@ -38,7 +38,9 @@ TEST(PathsTest, PlainConcatenation) {
     FileListPath(area, reused);
     EXPECT_EQ(reused, c.FileList);
     EXPECT_EQ(DescriptionFilePath(area), c.Descriptions);
-    EXPECT_TRUE(AreaPathsMayBeOpened(area));
+    std::string ahead;
+    EXPECT_TRUE(AreaPathsMayBeOpened(area, ahead));
+    EXPECT_EQ(ahead, c.FileList);
   }
 }
 
@@ -105,7 +107,8 @@ TEST(PathsTest, NetworkAndDevicePathsEndTheRunOnEveryHost) {
     EXPECT_EQ(RunEndStatus([&] { FileListPath(c.Area); }), kPathNotFound);
     EXPECT_EQ(PendingFailure().Reason.rfind(std::string(c.Fields) + " in FAREAS.DAT begins with \"\\\\\"", 0), 0u)
         << PendingFailure().Reason;
-    EXPECT_FALSE(AreaPathsMayBeOpened(c.Area));
+    std::string ahead;
+    EXPECT_FALSE(AreaPathsMayBeOpened(c.Area, ahead));
   }
   ClearPendingFailure();
 }

@@ -12,11 +12,9 @@
 #include "platform/helper_threads.h"
 #include "platform/host_directories.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -110,8 +108,6 @@ ListingsAhead& Ahead() {
   return *ahead;
 }
 
-bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
-
 // A helper's job: lists the directory unless the look-up came first. Where
 // no descriptor is left, the helpers give way to the look-up.
 HelperJobEnd ListAhead(const std::string& host) {
@@ -178,8 +174,9 @@ bool TakeListing(const std::string& host, DirectoryListing& listing) {
 }
 
 // The directories as the look-up reads them: a listing made ahead where
-// there is one, else the kernel's own; where helpers hold the last
-// descriptors, they give way and the listing is tried once more.
+// there is one, else the kernel's own; where the held look-up directory or
+// the helpers hold the last descriptors, they give them up and the listing
+// is tried once more.
 class ListedAheadOrHere final : public HostDirectories {
  public:
   DirectoryListing List(const std::string& hostPath, const ListedBefore& listedBefore) override {
@@ -188,6 +185,9 @@ class ListedAheadOrHere final : public HostDirectories {
     // the look-up's own has no names for it: then it is listed here.
     if (TakeListing(hostPath, listing) && (!listing.ListedBefore || listedBefore(listing.Identity))) return listing;
     listing = Kernel.List(hostPath, listedBefore);
+    // As an open does: the held look-up directory is given up first, then
+    // the helpers give way.
+    if (OutOfDescriptors(listing.Error) && GiveUpHeldDirectory()) listing = Kernel.List(hostPath, listedBefore);
     if (OutOfDescriptors(listing.Error) && Helpers().GiveWayForDescriptors()) listing = Kernel.List(hostPath, listedBefore);
     if (listing.Error == 0 && !listing.ListedBefore) {
       ListingsAhead& ahead = Ahead();

@@ -56,7 +56,6 @@ struct TransparentHash {
 
 constexpr uint32_t kNone = UINT32_MAX;
 
-
 // An entry of a listed directory.
 struct DirectoryEntry {
   uint64_t Key = 0;        // FoldedKey of its name
@@ -146,9 +145,7 @@ struct PartLookup {
   std::optional<ResolvedPath> Failed;  // the look-up itself failed
 };
 
-// Of the names that differ from `name` only in case, the one in capitals
-// comes first in byte order. So when the name as spelled is not there but
-// its capital form is, that is the entry a listing would choose.
+// Names looked up one by one in a directory before it is listed instead.
 constexpr uint8_t kProbesBeforeListing = 8;
 
 // Calls visit(part) for each non-empty part between the separators, until
@@ -398,6 +395,9 @@ struct DosPathResolver::Core {
     if (known.Listed || known.ListError != 0 || known.OtherCase || known.Probes >= kProbesBeforeListing) return false;
     ++known.Probes;
     if (Host.Exists(part.HostPath) == 0) return true;
+    // Of the names that differ from `name` only in case, the one in capitals
+    // comes first in byte order. So when the name as spelled is not there but
+    // its capital form is, that is the entry a listing would choose.
     std::string capitals(name);
     for (char& c : capitals) c = UpperAscii(c);
     if (capitals == name) return false;
@@ -632,11 +632,10 @@ struct DosPathResolver::Core {
     if (wanted.empty()) ListsOtherCase = false;
     return wanted;
   }
-
 };
 
 DosPathResolver::DosPathResolver(HostDirectories& host, size_t longestPath)
-    : Host(host), LongestPath(longestPath), Learnt(std::make_unique<Core>(host, longestPath)) {}
+    : Learnt(std::make_unique<Core>(host, longestPath)) {}
 
 DosPathResolver::~DosPathResolver() = default;
 
@@ -656,4 +655,4 @@ std::vector<std::string> DosPathResolver::DirectoriesAhead(const std::vector<std
 
 void DosPathResolver::StopListingAhead() { Learnt->ListsOtherCase = false; }
 
-void DosPathResolver::Reset() { Learnt = std::make_unique<Core>(Host, LongestPath); }
+void DosPathResolver::Reset() { Learnt = std::make_unique<Core>(Learnt->Host, Learnt->LongestPath); }

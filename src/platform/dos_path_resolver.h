@@ -1,5 +1,5 @@
 // The case-insensitive look-up of DOS paths, host-neutral, over a small
-// interface to the host's directories (POSIX: directory_listing-posix.cpp;
+// interface to the host's directories (POSIX: host_directories-posix.cpp;
 // tests: a file system in memory). "\" and "/" separate, "X:" is the
 // directory in KAVRO_DRIVE_X, and each part is the name as spelled, else
 // the first name equal to it ignoring ASCII case in byte order.
@@ -86,7 +86,5 @@ class DosPathResolver {
 
  private:
   struct Core;
-  HostDirectories& Host;
-  size_t LongestPath;
   std::unique_ptr<Core> Learnt;
 };

@@ -33,8 +33,6 @@ class FakeDirectories final : public HostDirectories {
   }
   /// A directory whose names cannot be read (searching it still works).
   void Lock(const std::string& path) { Directories[DirectoryAt(path)].Unlistable = true; }
-  /// How often the directory at the path had its names read.
-  int ListingsOf(const std::string& path) { return Directories[DirectoryAt(path)].Listings; }
   /// Whether any directory had its names read more than once since the
   /// last ForgetListings.
   bool AnyListedTwice() const {

@@ -66,16 +66,17 @@ struct FileReplacement {
   ~FileReplacement();
 };
 
-/// Starts a new version of path. The temporary file ".NAME.kavro-XXXXXX" (NAME cut
-/// so that it fits in the file system's name limit) is created in the
-/// target's directory and locked (flock) until the replacement ends; the
+/// Starts a new version of path. The temporary file ".NAME.kavro-XXXXXX"
+/// (NAME cut so that it fits in the file system's name limit) is created in
+/// the target's directory and locked (flock) until the replacement ends; the
 /// temporary files of earlier runs for the same name (names with the
 /// ".kavro-" marker, which only this project's programs make) that no live
-/// run holds are removed; other programs' files of a similar shape stay. An existing regular file hands on its permission bits
-/// (without setuid, setgid, sticky and execute bits), its owner and group and
-/// its POSIX access ACL where the program may set them (as root); what cannot
-/// be kept is named in NotKept and the replacement goes on. Anything else
-/// gets the mode 0666 less the umask.
+/// run holds are removed; other programs' files of a similar shape stay. An
+/// existing regular file hands on its permission bits (without setuid,
+/// setgid, sticky and execute bits), its owner and group and its POSIX
+/// access ACL where the program may set them (as root); what cannot be kept
+/// is named in NotKept and the replacement goes on. Anything else gets the
+/// mode 0666 less the umask.
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name);
 /// Writes every byte; an interrupted write honours a pending signal first.
 ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view bytes);

@@ -33,10 +33,10 @@ int OpenForReading(const std::string& hostPath, int base, const char* name) {
     if (fd >= 0) return fd;
     if (errno == EINTR) {
       HonourSignals();
-    } else if ((errno == EMFILE || errno == ENFILE) && ReleaseHeldDirectory()) {
+    } else if (OutOfDescriptors(errno) && GiveUpHeldDirectory()) {
       base = AT_FDCWD;
       name = hostPath.c_str();
-    } else if ((errno == EMFILE || errno == ENFILE) && !retried && Helpers().GiveWayForDescriptors()) {
+    } else if (OutOfDescriptors(errno) && !retried && Helpers().GiveWayForDescriptors()) {
       retried = true;
     } else {
       return fd;

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/fatal.h"
+#include "platform/read_ahead.h"
 #include "platform/warnings.h"
 #include "support/fresh_directory.h"
 #include "support/process.h"
@@ -131,6 +132,7 @@ char FirstByte(const char* stored) {
 TEST_F(RecordFiles, ADirectoryMadeAnewUnderItsNameIsReadAtTheNextRun) {
   // Lists in sibling directories, as each area's are: their common
   // directory is held once two of them follow each other.
+  StartReadAhead();  // as a scan reads them
   for (const char* area : {"B", "C", "D"}) {
     fs::create_directories(Here("A/") + area);
     WriteWholeFile(Here("A/") + area + "/L.FA", std::string(1, area[0]));
@@ -146,6 +148,7 @@ TEST_F(RecordFiles, ADirectoryMadeAnewUnderItsNameIsReadAtTheNextRun) {
   EXPECT_EQ(FirstByte("OLD\\C\\L.FA"), 'C');
   EXPECT_EQ(RunEndStatus([&] { FirstByte("A\\C\\L.FA"); }), kPathNotFound);
   ClearPendingFailure();
+  StopReadAhead();
 }
 
 // Whether the thread is waiting in an open call now. Under an emulator

@@ -7,20 +7,23 @@
 
 namespace {
 
-struct HeldDirectory {
+// The directory held open for the kernel's look-ups of the paths below it.
+struct HeldLookup {
   std::string Path;      // the directory held, while Descriptor is open
   int Descriptor = -1;
   // The directories of the paths looked up last, the latest first: two,
   // as a list is looked up first as stored, then in the host's case.
   std::string Seen[2];
   std::string Unopened;  // one that did not open: not tried again
+  bool Allowed = false;  // during a scan
 };
-HeldDirectory Held;
+HeldLookup Held;
 
 }  // namespace
 
 int HeldLookupBase(const std::string& hostPath, const char*& rest) {
   rest = hostPath.c_str();
+  if (!Held.Allowed) return AT_FDCWD;
   const size_t last = hostPath.rfind('/');
   const size_t cut = last == std::string::npos || last == 0 ? std::string::npos : hostPath.rfind('/', last - 1);
   if (cut == std::string::npos || cut == 0) return AT_FDCWD;
@@ -30,8 +33,9 @@ int HeldLookupBase(const std::string& hostPath, const char*& rest) {
     // directory to another cost no opening of them.
     if (directory == Held.Unopened) return AT_FDCWD;
     if (directory != Held.Seen[0] && directory != Held.Seen[1]) {
-      Held.Seen[1] = std::move(Held.Seen[0]);
-      Held.Seen[0] = directory;
+      // The older one's buffer takes the new name: no allocation per list.
+      Held.Seen[1].swap(Held.Seen[0]);
+      Held.Seen[0].assign(directory);
       return AT_FDCWD;
     }
     const std::string path(directory);
@@ -40,7 +44,7 @@ int HeldLookupBase(const std::string& hostPath, const char*& rest) {
       Held.Unopened = path;
       return AT_FDCWD;
     }
-    ReleaseHeldDirectory();
+    if (Held.Descriptor >= 0) close(Held.Descriptor);
     Held.Descriptor = descriptor;
     Held.Path = directory;
   }
@@ -48,7 +52,8 @@ int HeldLookupBase(const std::string& hostPath, const char*& rest) {
   return Held.Descriptor;
 }
 
-bool ReleaseHeldDirectory() {
+bool GiveUpHeldDirectory() {
+  Held.Allowed = false;
   if (Held.Descriptor < 0) return false;
   close(Held.Descriptor);
   Held.Descriptor = -1;
@@ -57,8 +62,15 @@ bool ReleaseHeldDirectory() {
 }
 
 void ForgetHeldDirectory() {
-  ReleaseHeldDirectory();
+  const bool allowed = Held.Allowed;
+  GiveUpHeldDirectory();
+  Held.Allowed = allowed;
   Held.Seen[0].clear();
   Held.Seen[1].clear();
   Held.Unopened.clear();
+}
+
+void AllowHeldDirectory(bool allowed) {
+  GiveUpHeldDirectory();
+  Held.Allowed = allowed;
 }

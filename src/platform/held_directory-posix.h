@@ -10,9 +10,14 @@
 /// area's in a sibling directory); else AT_FDCWD and the whole path.
 /// What the lookup finds is the same either way while the tree stays.
 int HeldLookupBase(const std::string& hostPath, const char*& rest);
-/// Closes the held directory, where there is one (its descriptor is wanted
-/// for a file): true when it did.
-bool ReleaseHeldDirectory();
+/// Whether a directory may be held: from the start of a scan to its end
+/// (StartReadAhead, StopReadAhead), where lists follow one another; the
+/// steps after it keep every descriptor. Ending it gives the held one up.
+void AllowHeldDirectory(bool allowed);
+/// Closes the held directory, where there is one, and holds none for the
+/// rest of the scan (its descriptor is wanted for a file, and would be again
+/// for the next): true when it did.
+bool GiveUpHeldDirectory();
 /// Forgets the held directory and the one seen last (the start of a run:
 /// a directory of the same name may have been made anew since).
 void ForgetHeldDirectory();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -209,6 +210,8 @@ void HoldingDescriptor() {
 }
 
 void SetHelperDescriptorHold(int milliseconds) { DescriptorHold.store(milliseconds, std::memory_order_relaxed); }
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 HelperPool& Helpers() {
   static HelperPool pool;

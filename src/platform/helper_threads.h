@@ -63,6 +63,9 @@ class HelperPool {
 
 /// The program's one pool.
 HelperPool& Helpers();
+/// Whether the system error says that no descriptor is left (EMFILE,
+/// ENFILE): where the helpers give way to the main thread.
+bool OutOfDescriptors(int error);
 /// Called by a job while it holds a descriptor: in a helper thread, waits as
 /// long as tests ask (SetHelperDescriptorHold, helper_threads_testing.h), so
 /// that they can have the helpers hold descriptors whenever the main thread

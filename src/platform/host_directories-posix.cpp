@@ -1,6 +1,5 @@
 #include "platform/host_directories.h"
 
-#include "platform/dos_path.h"
 #include "platform/dos_path_testing.h"
 #include "platform/helper_threads.h"
 

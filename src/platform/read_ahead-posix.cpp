@@ -6,6 +6,7 @@
 // and locks the C library keeps cheap).
 #include "platform/read_ahead.h"
 
+#include "platform/held_directory-posix.h"
 #include "platform/helper_threads.h"
 
 #include <fcntl.h>
@@ -80,7 +81,7 @@ HelperJobEnd FetchFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     Count(&ReadAheadCounts::Refused);
-    return errno == EMFILE || errno == ENFILE ? HelperJobEnd::OutOfDescriptors : HelperJobEnd::Done;
+    return OutOfDescriptors(errno) ? HelperJobEnd::OutOfDescriptors : HelperJobEnd::Done;
   }
   struct stat info {};
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -99,6 +100,7 @@ void StartReadAhead() {
   StopReadAhead();
   // A scan's helpers start anew, also where the last run's gave way.
   Helpers().Reopen();
+  AllowHeldDirectory(true);
   if (Mode == ReadAheadMode::Off) return;
   ReadAheadState& state = State();
   {
@@ -138,6 +140,7 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths) {
 }
 
 void StopReadAhead() {
+  AllowHeldDirectory(false);
   Active.store(false, std::memory_order_relaxed);
   State().Probing = false;
   Count(&ReadAheadCounts::Dropped, Helpers().Stop(HelperJobKind::BringIntoCache));

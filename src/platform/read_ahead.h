@@ -20,7 +20,9 @@ enum class ReadAheadMode { Off, Auto, Always };
 /// The mode of the following StartReadAhead calls (Auto at program start).
 void SetReadAheadMode(ReadAheadMode mode);
 /// Starts a read-ahead (nothing in mode Off); its helpers start with the
-/// first offer, where the host has any.
+/// first offer, where the host has any. In every mode the reads from here
+/// to StopReadAhead are a scan's, one list after another: a POSIX host may
+/// hold a directory open for their look-ups meanwhile.
 void StartReadAhead();
 /// In mode Auto, tells whether a file that the reader has just opened is in
 /// the host's cache: the first one that is not turns the read-ahead on; so
@@ -33,6 +35,7 @@ bool ReadAheadActive();
 /// older than the window's newest kReadAheadWindow are dropped.
 void ReadAheadFiles(std::vector<std::string>& hostPaths);
 /// Ends the helpers and waits for them; offers not yet taken are dropped.
+/// A directory held for the scan is given up.
 void StopReadAhead();
 
 /// What the helpers did since StartReadAhead (tests and benchmarks).

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 RecordFile AreaTable;
@@ -165,8 +166,9 @@ void OfferUpcomingLists(uint64_t areaIndex, uint64_t& offered) {
         DecodeFileAreaRecord(upcoming.subspan((next - areaIndex - 1) * kFileAreaRecordSize, kFileAreaRecordSize));
     // An area whose paths must not be opened is left to the scan, which
     // ends the run there.
-    if (!AreaPathsMayBeOpened(area)) continue;
-    stored.push_back(FileListPath(area));
+    std::string listPath;
+    if (!AreaPathsMayBeOpened(area, listPath)) continue;
+    stored.push_back(std::move(listPath));
     read.push_back(!IsExcluded(area.AreaFileName));  // an excluded list is opened, not read
   }
   offered = std::max(offered, last + 1);

@@ -1,11 +1,11 @@
 #include "ranking/area_scan.h"
 
 #include "bbsfiles/colour_codes.h"
-#include "platform/warnings.h"
-#include "support/board_fixture.h"
-#include "ranking/description_lookup.h"
 #include "platform/read_ahead.h"
+#include "platform/warnings.h"
+#include "ranking/description_lookup.h"
 
+#include "support/board_fixture.h"
 #include "support/run_end.h"
 #include "support/screen_rows.h"
 
@@ -163,10 +163,10 @@ TEST_F(ScanTest, AtMostTwentyPartialListsAreNamedAndTheRestCounted) {
     size_t Named;
     const char* More;  // the closing line, if any
   } cases[] = {
-      {19, 19, nullptr},
+      {19, 19, nullptr},  // below the cap: each named
       {20, 20, nullptr},  // the cap itself: each named, no closing line
-      {21, 20, "1 more file lists end in a partial record"},
-      {23, 20, "3 more file lists end in a partial record"},
+      {21, 20, "1 more file lists end in a partial record"},  // one past: counted in the closing line
+      {23, 20, "3 more file lists end in a partial record"},  // several past: one closing line
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Partial) + " partial lists");

@@ -2,8 +2,7 @@
 #pragma once
 
 /// Sets every slot's Description from its area's .FAD, and its AreaName;
-/// closes AreaTable. A
-/// missing .FAD, or an entry there that names another file, leaves the
-/// Description empty and is told in a warning; every other failure ends the
-/// run.
+/// closes AreaTable. A missing .FAD, or an entry there that names another
+/// file, leaves the Description empty and is told in a warning; every other
+/// failure ends the run.
 void ReadDescriptions();

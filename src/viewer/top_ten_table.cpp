@@ -7,7 +7,6 @@
 
 #include <utility>
 
-
 namespace {
 
 constexpr char kEndOfText = 0x1A;

@@ -28,7 +28,8 @@ inline std::vector<std::function<void()>> PathsOfField(const std::string& field,
           [=] { DescriptionFilePath(area); },
           // Work ahead of the scan is handed no path of such an area.
           [=] {
-            if (!AreaPathsMayBeOpened(area)) EndProgram(kPathNotFound);
+            std::string ahead;
+            if (!AreaPathsMayBeOpened(area, ahead)) EndProgram(kPathNotFound);
           }};
 }
 

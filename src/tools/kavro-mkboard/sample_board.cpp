@@ -400,13 +400,14 @@ void WriteAreaLists(const AreaPlan& plan, SampleRandom random, const std::map<ui
 std::vector<std::string> BoardNames(const SampleBoardOptions& options, const std::vector<AreaPlan>& plans) {
   std::vector<std::string> names;
   const auto add = [&](const std::string& path) { names.push_back(OnDisk(options, path)); };
+  const std::string main = std::string(kMainName) + "/";
   add(kMainName);
-  add(std::string(kMainName) + "/" + kConfigFileName);
-  add(std::string(kMainName) + "/" + kExclusionFileName);
-  add(std::string(kMainName) + "/" + kDataName);
-  add(std::string(kMainName) + "/" + kDataName + "/" + kAreaTableFileName);
-  add(std::string(kMainName) + "/" + kTextName);
-  add(std::string(kMainName) + "/" + kFilesName);
+  add(main + kConfigFileName);
+  add(main + kExclusionFileName);
+  add(main + kDataName);
+  add(main + kDataName + "/" + kAreaTableFileName);
+  add(main + kTextName);
+  add(main + kFilesName);
   for (const AreaPlan& plan : plans) {
     const std::string& directory = *plan.Area.HostDirectory;
     if (!options.OneDirectory) add(directory);

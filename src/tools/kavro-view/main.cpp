@@ -1,13 +1,13 @@
 // kavro-view: shows a bulletin as the board shows it to a caller, on the
 // terminal, and writes it as a web page, as a picture and its table as JSON.
 #include "png_picture.h"
+#include "bulletin/top_ten_json.h"
 #include "platform/messages.h"
 #include "platform/product.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "platform/whole_files.h"
 #include "tools/options.h"
-#include "bulletin/top_ten_json.h"
 #include "viewer/ansi_art.h"
 #include "viewer/bulletin_input.h"
 #include "viewer/html_page.h"
@@ -51,8 +51,7 @@ constexpr const char kUsage[] =
     "  0  the page was shown and every output written\n"
     "  1  FILE could not be read or is too large, an output could not be written,\n"
     "     or (with --json) FILE holds no download table that its format allows\n"
-    "  2  a bad command line\n"
-;
+    "  2  a bad command line\n";
 
 /// Whether the page on standard output is drawn in colour.
 enum class ColourChoice { Auto, Always, Never };
