@@ -18,7 +18,9 @@ if(NOT EXISTS ${kavro_dos_cxx_target_include}/bits/c++config.h)
 endif()
 include_directories(BEFORE ${kavro_dos_include})
 include_directories(SYSTEM ${kavro_dos_cxx_include} ${kavro_dos_cxx_target_include})
-add_compile_options(-idirafter /usr/include/x86_64-linux-gnu)
+# The C headers that the C++ headers include: the machine's own (glibc's
+# 32-bit parts of them are in its x86_64 directory).
+add_compile_options("SHELL:-idirafter /usr/include" "SHELL:-idirafter /usr/include/x86_64-linux-gnu")
 # Last on each command line, so that they count: CMake puts the build
 # type's -O2 (-O3) after the toolchain's flags. Inlining up to a cost of 8
 # gives the least code of the thresholds measured (-100: 93.8 KB, 0: 66.8,

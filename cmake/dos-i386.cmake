@@ -18,7 +18,11 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-stack-protector \
 -fno-asynchronous-unwind-tables -fno-threadsafe-statics -ffunction-sections -fdata-sections -nostdlib \
--mregparm=3")
+-nostdinc++ -nostdlibinc -mregparm=3")
+# No header directory comes from the GCC installation that clang finds for
+# i386-linux-gnu (with gcc-i686-linux-gnu installed it is that cross
+# compiler's, whose C++ headers are incomplete): cmake/dos-build.cmake names
+# each one.
 # Size matters more than anything: the code lives in 64 KB. Arguments go in
 # registers (-mregparm=3: the runtime and every object are built alike).
 # -Oz and the inlining that gives the least code are set last on each

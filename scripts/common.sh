@@ -15,6 +15,13 @@ kavro_windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest groff-
 # What the DOS build and its tests under DOSBox need: clang and GNU ld for
 # the 16-bit code, the 32-bit C++ headers, DOSBox.
 kavro_dos_packages=(clang binutils lib32stdc++-12-dev dosbox)
+# What the OS/2 build and its tests under the OS/2 layer need: clang and
+# GNU ld for the 32-bit code, the 32-bit C++ headers; for the layer (2ine,
+# built by tests/os2/build-2ine) the i686 cross compiler and its C library,
+# the 32-bit ncurses, ncurses' headers, patch, and apt-get download for the
+# SDL2 headers.
+kavro_os2_packages=(clang binutils lib32stdc++-12-dev gcc-i686-linux-gnu libc6-dev-i386-cross lib32ncursesw6
+  lib32tinfo6 libncurses-dev patch)
 # What the builds for Linux on other processors and their tests need:
 # Debian's cross compilers, qemu-user to run their programs and tests on
 # this machine, and GoogleTest's sources (built for each of them). Never
