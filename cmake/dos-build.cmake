@@ -27,7 +27,7 @@ add_compile_options("SHELL:-idirafter /usr/include" "SHELL:-idirafter /usr/inclu
 # 5, the default of -Oz: 65.6, 8: 65.5, 15: 67.5, 30: 67.1).
 add_compile_options(-Oz -mllvm -inline-threshold=8)
 
-set(kavro_dos_runtime src/platform/runtime-dos.cpp)
+set(kavro_dos_runtime src/platform/runtime-dos.cpp src/platform/freestanding_runtime.cpp)
 # The layers that only the Linux and Windows programs have, each left out
 # by a DOS part in its place: the check (--check, its JSON), the drive
 # advice (DOS maps its drives itself) and the hints of the exclusion list's

@@ -1,7 +1,8 @@
 // The OS/2 layer that the OS/2 build's tests run under: 2ine, built from its
-// snapshot with the project's patches (tests/os2/build-2ine). Without it
-// (KAVRO_OS2=0, or no snapshot beside the work tree) the tests skip and say
-// why.
+// snapshot with the project's patches (tests/os2/build-2ine), and the OS/2
+// build's programs under it (the build configured with
+// -DKAVRO_OS2_BUILD=DIR). Without them (KAVRO_OS2=0, or no snapshot beside
+// the work tree) the tests skip and say why.
 #include "elf-to-lx/lx_module.h"
 #include "support/missing_tool.h"
 #include "support/os2_layer.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,92 @@ TEST(Os2Layer, ReadsAndRunsTheConvertersModule) {
   EXPECT_EQ(run.Status, 3) << run.Err;
   EXPECT_EQ(run.Out, "LX ran");
   EXPECT_EQ(run.Err, "");
+}
+
+// Leaves the test out without an OS/2 build configured (KAVRO_OS2=0).
+#define SKIP_WITHOUT_OS2_BUILD()                                                                        \
+  do {                                                                                                  \
+    if (std::string(KAVRO_OS2_BUILD_DIR).empty())                                                       \
+      GTEST_SKIP() << "no OS/2 build configured (cmake -DKAVRO_OS2_BUILD=DIR, DIR made with cmake/os2-i386.cmake)"; \
+  } while (false)
+
+// The lines of OS2CHK's report, keyed by their first word.
+std::map<std::string, std::string> ReportLines(const std::string& text) {
+  std::map<std::string, std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    const size_t blank = line.find(' ');
+    if (!line.empty()) lines[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The runtime (command line, heap, formatting, the end's status), the files,
+// clock and VIO calls of the OS/2 build, through the layer's patched calls:
+// each row would fail on the unpatched layer or on a fault of the build.
+TEST(Os2Programs, HostCallsAndRuntimeUnderTheLayer) {
+  SKIP_WITHOUT_OS2_BUILD();
+  const Os2Layer layer = FindOs2Layer();
+  SKIP_WITHOUT_OS2_LAYER(layer);
+  TemporaryDirectory directory;
+  const std::string driveC = directory.Path + "/c";
+  std::filesystem::create_directories(driveC);
+  const Os2Session session = MakeOs2Session(driveC, directory.Path + "/session");
+  const ProcessResult run = RunProcess(Os2Run(layer, session, std::string(KAVRO_OS2_BUILD_DIR) + "/OS2CHK.EXE",
+                                              {"one", "two", "three"}, driveC));
+  ASSERT_EQ(run.Status, 7) << run.Err << run.Out;
+  EXPECT_EQ(run.Err, "");
+  std::map<std::string, std::string> lines = ReportLines(run.Out);
+  const std::pair<const char*, const char*> expected[] = {
+      {"arguments", "4 one|two|three"},           // OS/2's command line, split at blanks
+      {"heap", "5242 880"},                        // 4 MB from the heap, summed in 64 bits
+      {"format", "00042|ab |ff|-5000000000"},      // the shared runtime's formatting
+      {"write", "0 0"},
+      {"move-onto-existing", "5"},                 // DosMove does not replace a file
+      {"move-to-free", "0"},
+      {"open-missing-file", "2"},
+      {"open-missing-directory", "3"},             // a missing directory is error 3
+      {"delete-missing-directory", "3"},
+      {"delete-missing-file", "2"},
+      {"reset-all", "0"},                          // DosResetBuffer of every handle
+      {"read-from-4", "bytes"},                    // DosSetFilePtr, DosRead of the moved file
+      {"mode", "0 80 25"},                         // VioGetMode: the terminal's 80 x 25
+      {"setmode", "0"},                            // VioSetMode of that mode
+      {"setmode-other", "355"},                    // and of no other
+      {"first-cell", "2007"},                      // the screen starts as blanks in 07h
+      {"readback", "4F1E531E2F1E321E"},            // VioWrtCharStrAtt, VioReadCellStr
+      {"tty-cursor", "11 1"},                      // VioWrtTTY moves the cursor
+  };
+  for (const auto& [name, value] : expected) {
+    const auto found = lines.find(name);
+    ASSERT_NE(found, lines.end()) << name << " missing from:\n" << run.Out;
+    EXPECT_EQ(found->second, value) << name;
+  }
+  // Hundredths and milliseconds that count: 40 readings 7 ms apart see
+  // many hundredths; 250 ms of sleep show on the millisecond counter.
+  EXPECT_GE(std::stoi(lines["hundredths-seen"]), 10) << lines["hundredths-seen"];
+  const int elapsed = std::stoi(lines["ms-elapsed"]);
+  EXPECT_GE(elapsed, 240);
+  EXPECT_LT(elapsed, 5000);
+  EXPECT_EQ(ReadWholeFile(driveC + "/OLD.TXT"), "old");
+  EXPECT_FALSE(std::filesystem::exists(driveC + "/NEW.TXT"));
+
+  // The final screen: the cells written, the text of VioWrtTTY, the cursor.
+  const std::optional<Os2Screen> screen = ReadOs2Screen(session);
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->Rows, 25);
+  EXPECT_EQ(screen->Columns, 80);
+  EXPECT_EQ(screen->CursorRow, 11);
+  EXPECT_EQ(screen->CursorColumn, 1);
+  auto cells = [&](int row, int column, size_t count) { return screen->Cells.substr((row * 80 + column) * 2, count * 2); };
+  EXPECT_EQ(cells(2, 4, 6), std::string(" \x07O\x1eS\x1e/\x1e" "2\x1e \x07", 12));
+  EXPECT_EQ(cells(3, 0, 4), std::string("xOxOxO \x07", 8));
+  EXPECT_EQ(cells(10, 0, 3), std::string("A\x07" "B\x07 \x07", 6));
+  EXPECT_EQ(cells(11, 0, 2), std::string("C\x07 \x07", 4));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The DOS build's runtime as the DOS host parts use it.
 #pragma once
 
+#include "platform/freestanding_runtime.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,9 +22,5 @@ void WriteDosHandle(uint16_t handle, const char* bytes, size_t size);
 /// CR already before it stays alone).
 void WriteDosText(uint16_t handle, const char* bytes, size_t size);
 /// Writes the text and a line end to standard output and ends the program
-/// with kDosInternalErrorStatus.
-[[noreturn]] void FailDosProgram(const char* what);
-/// Ends the program when the heap cannot give a block that new asks for:
-/// as a runtime error, unless the program brings its own ending (a strong
-/// definition replaces the runtime's weak one).
-[[noreturn]] void EndForLackOfMemory();
+/// with kDosInternalErrorStatus (the DOS runtime's FailRuntime).
+[[noreturn]] inline void FailDosProgram(const char* what) { FailRuntime(what); }

@@ -1,0 +1,25 @@
+// The runtime that the programs built without a C library share
+// (freestanding_runtime.cpp, in the DOS and the OS/2 builds), and what each
+// host's runtime gives it.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+
+/// Ends the program for a fault of its own (a bound crossed, a format not
+/// known): the host's runtime error, which names it.
+[[noreturn]] void FailRuntime(const char* what);
+/// Ends the program when the heap cannot give a block that new asks for:
+/// as a runtime error, unless the program brings its own ending (a strong
+/// definition replaces the host runtime's weak one).
+[[noreturn]] void EndForLackOfMemory();
+/// The host's room for the heap, asked for once, at the first block that
+/// the heap cannot give from its free ones: from start up to limit.
+void HeapRoom(char*& start, char*& limit);
+/// A block of at least size bytes, or null where the heap's room is full.
+void* HeapAllocate(size_t size);
+/// Gives a block back to the heap (null: nothing).
+void HeapFree(void* p);
+/// The text of the printf-style format in to, cut to room bytes with its
+/// ending zero (where room > 0); the length of the whole text.
+size_t FormatInto(char* to, size_t room, const char* format, va_list arguments);
