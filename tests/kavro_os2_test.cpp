@@ -3,15 +3,22 @@
 // build's programs under it (the build configured with
 // -DKAVRO_OS2_BUILD=DIR). Without them (KAVRO_OS2=0, or no snapshot beside
 // the work tree) the tests skip and say why.
+#include "bbsfiles/records.h"
+#include "bulletin/panels.h"
 #include "elf-to-lx/lx_module.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "support/in_process_run.h"
 #include "support/missing_tool.h"
 #include "support/os2_layer.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -188,6 +195,289 @@ TEST(Os2Programs, HostCallsAndRuntimeUnderTheLayer) {
   EXPECT_EQ(cells(3, 0, 4), std::string("xOxOxO \x07", 8));
   EXPECT_EQ(cells(10, 0, 3), std::string("A\x07" "B\x07 \x07", 6));
   EXPECT_EQ(cells(11, 0, 2), std::string("C\x07 \x07", 4));
+}
+
+// The sample board made by kavro-mkboard in directory/name.
+std::string SampleBoard(const std::string& directory, const std::string& name, std::vector<std::string> options = {}) {
+  const std::string board = directory + "/" + name;
+  options.push_back(board);
+  const ProcessResult made = RunProcess(ProcessRun("kavro-mkboard", options));
+  EXPECT_EQ(made.Status, 0) << made.Err;
+  return board;
+}
+
+// How a run went, as the comparison needs it.
+struct BoardRun {
+  int Status = -1;
+  std::string Errors;    // standard error, its lines ended by LF
+  std::string Bulletin;  // empty when none was written
+  std::string Out;       // standard output
+};
+
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+  return plain;
+}
+
+std::string BulletinOf(const std::string& board, const std::vector<std::string>& words) {
+  const std::string bulletin = board + "/BBS/TEXT/" + (words.empty() ? "" : words[0]) + ".ANS";
+  return std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string();
+}
+
+// The Linux velsor on the board, in its BBS directory with drive C: mapped
+// to the board.
+BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& words) {
+  ProcessRun run("velsor", words, board + "/BBS");
+  run.Environment = {{"KAVRO_DRIVE_C", board}};
+  const ProcessResult result = RunProcess(run);
+  return {result.Status, result.Err, BulletinOf(board, words), result.Out};
+}
+
+// VELSOR.EXE on the board under the OS/2 layer, the board its drive C:, in
+// C:\BBS; its final screen in *screen if asked for.
+BoardRun Os2Run(const Os2Layer& layer, const std::string& directory, const std::string& board,
+                const std::vector<std::string>& words, std::optional<Os2Screen>* screen = nullptr) {
+  const Os2Session session = MakeOs2Session(board, directory + "/session-" + std::filesystem::path(board).filename().string());
+  const ProcessResult result =
+      RunProcess(Os2Run(layer, session, std::string(KAVRO_OS2_BUILD_DIR) + "/VELSOR.EXE", words, board + "/BBS"));
+  if (screen != nullptr) *screen = ReadOs2Screen(session);
+  return {result.Status, WithoutCarriageReturns(result.Err), BulletinOf(board, words), result.Out};
+}
+
+// Standard error without what only a host tells: the host path in
+// parentheses after a stored one (Linux's) and the system's words for an
+// error after the last ": " of a line that says what could not be done
+// (strerror's text on Linux, "OS/2 error N" on OS/2, whose N the status
+// and the runtime error line give).
+std::string HostNeutral(const std::string& errors) {
+  std::string neutral;
+  for (std::string line : SplitLines(errors, "\n")) {
+    if (line.empty()) continue;
+    for (size_t open = line.find(" (/"); open != std::string::npos; open = line.find(" (/")) {
+      const size_t close = line.find(')', open);
+      if (close == std::string::npos) break;
+      line.erase(open, close + 1 - open);
+    }
+    if (line.rfind("velsor: cannot ", 0) == 0) line = line.substr(0, line.rfind(": "));
+    neutral += line + "\n";
+  }
+  return neutral;
+}
+
+// The line of standard error that starts with "Runtime error", empty when
+// there is none.
+std::string RuntimeErrorLine(const std::string& errors) {
+  for (const std::string& line : SplitLines(errors, "\n"))
+    if (line.rfind("Runtime error", 0) == 0) return line;
+  return {};
+}
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A row of the OS/2 screen as UTF-8 text, trailing blanks removed.
+std::string Os2RowText(const Os2Screen& screen, int row) {
+  std::string text;
+  for (int column = 0; column < screen.Columns; ++column)
+    text += Cp437Glyph(static_cast<uint8_t>(screen.Cells[(row * screen.Columns + column) * 2]));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The sample board with and without "/A": the plain bulletin byte for byte
+// as the Linux velsor writes it, the panel's bulletin one of the fifteen
+// with the same table; the same status and warnings; the screen's
+// characters as the Linux velsor's transcript has them, and its cells
+// (characters and attributes) as the console model has them for the same
+// run, the elapsed time's row aside.
+TEST(Os2Programs, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
+  SKIP_WITHOUT_OS2_BUILD();
+  const Os2Layer layer = FindOs2Layer();
+  SKIP_WITHOUT_OS2_LAYER(layer);
+  TemporaryDirectory directory;
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux");
+  const std::string os2Board = SampleBoard(directory.Path, "os2");
+
+  const BoardRun plain = LinuxRun(linuxBoard, {"TOPDL", "/A"});
+  ASSERT_EQ(plain.Status, 0) << plain.Errors;
+  std::optional<Os2Screen> screen;
+  const auto started = std::chrono::steady_clock::now();
+  const BoardRun os2Plain = Os2Run(layer, directory.Path, os2Board, {"TOPDL", "/A"}, &screen);
+  RecordProperty("os2_sample_board_milliseconds",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - started).count()));
+  RecordProperty("os2_program_bytes",
+                 static_cast<int>(std::filesystem::file_size(std::string(KAVRO_OS2_BUILD_DIR) + "/VELSOR.EXE")));
+  EXPECT_EQ(os2Plain.Status, 0) << os2Plain.Errors;
+  EXPECT_EQ(os2Plain.Bulletin, plain.Bulletin);
+  EXPECT_EQ(HostNeutral(os2Plain.Errors), HostNeutral(plain.Errors));
+  EXPECT_EQ(os2Plain.Out, "") << "the screen goes through VIO alone";
+
+  const std::string plainHeader = "~SC\r\n" + CrLfLines(PlainFrameLines());
+  ASSERT_EQ(plain.Bulletin.rfind(plainHeader, 0), 0u);
+  const std::string table = plain.Bulletin.substr(plainHeader.size());
+  const BoardRun os2Panel = Os2Run(layer, directory.Path, os2Board, {"TOPDL"});
+  EXPECT_EQ(os2Panel.Status, 0) << os2Panel.Errors;
+  bool onePanel = false;
+  for (int panel = kFirstPanel; panel <= kLastPanel; ++panel)
+    onePanel = onePanel || os2Panel.Bulletin == "~SC\r\n" + CrLfLines(PanelLines(panel)) + table;
+  EXPECT_TRUE(onePanel) << os2Panel.Bulletin;
+
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->Rows, kScreenRows);
+  ASSERT_EQ(screen->Columns, kScreenColumns);
+  // The Linux velsor's transcript, row by row.
+  const std::vector<std::string> transcript = SplitLines(plain.Out, "\n");
+  for (int row = 0; row < kScreenRows; ++row) {
+    const std::string os2Row = Os2RowText(*screen, row);
+    if (os2Row.find(" seconds.") != std::string::npos) {
+      RecordProperty("os2_elapsed", os2Row);
+      continue;
+    }
+    const std::string linuxRow = static_cast<size_t>(row) < transcript.size() ? transcript[row] : "";
+    EXPECT_EQ(os2Row, linuxRow) << "row " << row + 1;
+  }
+  // The console model of the same run, cell by cell.
+  setenv("KAVRO_DRIVE_C", linuxBoard.c_str(), 1);
+  const InProcessRun model = RunKavroInProcess(linuxBoard + "/BBS");
+  unsetenv("KAVRO_DRIVE_C");
+  ASSERT_EQ(model.Status, 0);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string modelRow;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ScreenCell& cell = Screen().Cells[row - 1][column - 1];
+      modelRow += {static_cast<char>(cell.Character), static_cast<char>(cell.Attribute)};
+    }
+    const std::string os2Row = screen->Cells.substr((row - 1) * kScreenColumns * 2, kScreenColumns * 2);
+    if (Os2RowText(*screen, row - 1).find(" seconds.") != std::string::npos) continue;
+    EXPECT_EQ(os2Row, modelRow) << "row " << row << ": " << Os2RowText(*screen, row - 1);
+  }
+}
+
+// "AREA0000" to the count's, each on a line ended by CR LF.
+std::string NumberedLines(int count) {
+  std::string lines;
+  for (int line = 0; line < count; ++line) lines += "AREA" + std::to_string(10000 + line).substr(1) + "\r\n";
+  return lines;
+}
+
+// Boards that end the run or warn: the same status, error line and
+// warnings on standard error, and bulletin as the Linux velsor's.
+TEST(Os2Programs, FixtureBoardsEndAsOnLinux) {
+  SKIP_WITHOUT_OS2_BUILD();
+  const Os2Layer layer = FindOs2Layer();
+  SKIP_WITHOUT_OS2_LAYER(layer);
+  const struct {
+    const char* Name;
+    std::vector<std::string> Options;  // kavro-mkboard's
+    std::function<void(const std::string& bbs)> Change;
+    std::vector<std::string> Words;
+    int Status;  // the Linux velsor's
+  } kCases[] = {
+      // a file list that is not there: file not found at its open
+      {"nofa", {}, [](const std::string& bbs) { std::filesystem::remove(bbs + "/FILES/GAMES/GAMES.FA"); },
+       {"TOPDL", "/A"}, 2},
+      // FAREAS.DAT cut in its last record: warnings, the whole records ranked
+      {"short",
+       {},
+       [](const std::string& bbs) {
+         const std::string areas = bbs + "/DATA/FAREAS.DAT";
+         std::filesystem::resize_file(areas, std::filesystem::file_size(areas) - 7);
+       },
+       {"TOPDL", "/A"}, 0},
+      // an exclusion list of 100 entries, none naming an area: 20 warnings and a count
+      {"list", {}, [](const std::string& bbs) { WriteWholeFile(bbs + "/EXCLUDE.KVR", NumberedLines(100)); },
+       {"TOPDL", "/A"}, 0},
+      // file lists larger than any buffer: read in blocks
+      {"big", {"--areas", "2", "--files-per-area", std::to_string(0x10000 / kFileRecordSize + 1)},
+       [](const std::string&) {}, {"TOPDL", "/A"}, 0},
+      // a data directory that is not there: path not found
+      {"nodata", {}, [](const std::string& bbs) { std::filesystem::remove_all(bbs + "/DATA"); }, {"TOPDL", "/A"}, 3},
+      // a NUL in CONFIG.TG's DataPath: the stored path refused, not cut short
+      {"nul",
+       {},
+       [](const std::string& bbs) {
+         std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
+         const size_t at = config.find("DATA\\");
+         ASSERT_NE(at, std::string::npos);
+         config[at + 3] = '\0';
+         WriteWholeFile(bbs + "/CONFIG.TG", config);
+       },
+       {"TOPDL", "/A"}, 3},
+      // a ROOTNAME that is a device name: refused before anything is read
+      {"device", {}, [](const std::string&) {}, {"AUX", "/A"}, 5},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TemporaryDirectory directory;
+    const std::string linuxBoard = SampleBoard(directory.Path, "linux", c.Options);
+    const std::string os2Board = SampleBoard(directory.Path, "os2", c.Options);
+    c.Change(linuxBoard + "/BBS");
+    c.Change(os2Board + "/BBS");
+    WriteWholeFile(os2Board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+    WriteWholeFile(linuxBoard + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+    const BoardRun expected = LinuxRun(linuxBoard, c.Words);
+    EXPECT_EQ(expected.Status, c.Status) << expected.Errors;
+    const BoardRun got = Os2Run(layer, directory.Path, os2Board, c.Words);
+    EXPECT_EQ(got.Status, expected.Status);
+    // The runtime error line as it is, the rest as far as hosts agree.
+    EXPECT_EQ(RuntimeErrorLine(got.Errors), RuntimeErrorLine(expected.Errors));
+    EXPECT_EQ(HostNeutral(got.Errors), HostNeutral(expected.Errors));
+    EXPECT_EQ(got.Bulletin, expected.Bulletin);
+    EXPECT_FALSE(std::filesystem::exists(os2Board + "/BBS/TEXT/TOPDL.$$$")) << "no temporary file left";
+  }
+}
+
+// The version screen as the Linux velsor's transcript has it, but for the
+// toolchain it names; --version's text as it is; --help's statuses as the
+// Linux velsor tells them.
+TEST(Os2Programs, VersionAndHelpScreensAsOnLinux) {
+  SKIP_WITHOUT_OS2_BUILD();
+  const Os2Layer layer = FindOs2Layer();
+  SKIP_WITHOUT_OS2_LAYER(layer);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "os2");
+  std::optional<Os2Screen> screen;
+  const BoardRun version = Os2Run(layer, directory.Path, board, {"/V"}, &screen);
+  const ProcessResult linuxVersion = RunProcess(ProcessRun("velsor", {"/V"}));
+  EXPECT_EQ(version.Status, linuxVersion.Status);
+  ASSERT_TRUE(screen);
+  const std::vector<std::string> transcript = SplitLines(linuxVersion.Out, "\n");
+  int compared = 0;
+  for (int row = 0; row < kScreenRows; ++row) {
+    const std::string os2Row = Os2RowText(*screen, row);
+    const std::string linuxRow = static_cast<size_t>(row) < transcript.size() ? transcript[row] : "";
+    if (os2Row.rfind("Compiled Under: ", 0) == 0) {
+      EXPECT_EQ(os2Row.rfind("Compiled Under: clang ", 0), 0u) << os2Row;
+      EXPECT_EQ(os2Row.substr(os2Row.size() - 13), ", 32-bit OS/2") << os2Row;
+      EXPECT_EQ(linuxRow.rfind("Compiled Under: ", 0), 0u) << "the same row as on Linux";
+      continue;
+    }
+    EXPECT_EQ(os2Row, linuxRow) << "row " << row + 1;
+    compared += !linuxRow.empty();
+  }
+  EXPECT_GE(compared, 3);
+
+  const BoardRun versionText = Os2Run(layer, directory.Path, board, {"--version"});
+  EXPECT_EQ(WithoutCarriageReturns(versionText.Out), RunProcess(ProcessRun("velsor", {"--version"})).Out);
+
+  const BoardRun help = Os2Run(layer, directory.Path, board, {"--help"});
+  EXPECT_EQ(help.Status, 0);
+  const std::string linuxHelp = RunProcess(ProcessRun("velsor", {"--help"})).Out;
+  const std::string os2Help = WithoutCarriageReturns(help.Out);
+  int statuses = 0;
+  for (const std::string& line : SplitLines(linuxHelp, "\n")) {
+    if (line.size() < 5 || line.rfind("  ", 0) != 0 || line[2] < '2' || line[2] > '9') continue;
+    EXPECT_NE(os2Help.find(line + "\n"), std::string::npos) << "a status line missing: " << line;
+    ++statuses;
+  }
+  EXPECT_GE(statuses, 5);
+  EXPECT_EQ(os2Help.find("255"), std::string::npos) << "no Ctrl-Break status of its own";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-# The OS/2 build (cmake/os2-i386.cmake): OS2CHK.EXE, the tests' program
-# that runs the OS/2 host parts under the OS/2 layer and reports what they
-# did. Included by CMakeLists.txt instead of the hosted targets.
+# The OS/2 build (cmake/os2-i386.cmake): VELSOR.EXE from the same board,
+# ranking, bulletin and driver sources as the other builds, with the OS/2
+# host parts (src/platform/os2/) and the program's own runtime; and
+# OS2CHK.EXE, the tests' program that runs the OS/2 runtime and calls under
+# the OS/2 layer and reports what they did. Included by CMakeLists.txt
+# instead of the hosted targets.
 
 # The C++ library's headers, 32-bit, without a C library behind them, as
 # the DOS build has them: its string and algorithm templates are made here
@@ -59,3 +62,42 @@ endfunction()
 # tests (tests/kavro_os2_test.cpp).
 kavro_os2_objects(OS2CHK tests/os2/host_check-os2.cpp ${kavro_os2_runtime})
 kavro_os2_program(OS2CHK)
+
+# The layers that only the Linux and Windows programs have, each left out
+# by the DOS build's part in its place: the check (--check and its JSON,
+# whose library needs exceptions or the C library's locale calls, which
+# this runtime has not); the help text is OS/2's own (usage-os2.cpp). The
+# exclusion list's warnings keep their hints.
+set(kavro_os2_driver_sources ${kavro_driver_sources})
+list(TRANSFORM kavro_os2_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp")
+list(TRANSFORM kavro_os2_driver_sources REPLACE "/usage\\.cpp$" "/usage-os2.cpp")
+# The host layer: the shared platform sources, and an OS/2 part of each host
+# service (src/platform/os2/NAME-os2.cpp), from the lists in CMakeLists.txt,
+# so that a new one is in the OS/2 build too (or fails its build) unless it
+# is named below. What is the same as on DOS is the DOS part: the drive
+# advice (OS/2 maps its drives itself), the ending without exceptions, paths
+# used as stored (OS/2 resolves drives, separators and case itself), the
+# devices' names in any directory; and no read-ahead, as on Windows.
+set(kavro_os2_platform_sources ${kavro_platform_sources})
+list(TRANSFORM kavro_os2_platform_sources REPLACE "/drive_hints\\.cpp$" "/drive_hints-dos.cpp")
+list(TRANSFORM kavro_os2_platform_sources REPLACE "/ending\\.cpp$" "/ending-dos.cpp")
+# The screen goes through VIO and Ctrl-C through an exception handler, so
+# the terminal and the signals' shared part are not linked; nor are the
+# services that only kavro-view and kavro-mkboard use.
+list(REMOVE_ITEM kavro_os2_platform_sources
+  src/platform/confined_files.cpp src/platform/signals.cpp src/platform/terminal.cpp)
+set(kavro_os2_host_services ${kavro_platform_host_services})
+list(REMOVE_ITEM kavro_os2_host_services confined_files prompt_lines whole_files)
+list(TRANSFORM kavro_os2_host_services PREPEND src/platform/os2/ OUTPUT_VARIABLE kavro_os2_host_sources)
+list(TRANSFORM kavro_os2_host_sources APPEND -os2.cpp)
+list(TRANSFORM kavro_os2_host_sources REPLACE "/os2/dos_path-os2\\.cpp$" "/dos_path-dos.cpp")
+list(TRANSFORM kavro_os2_host_sources REPLACE "/os2/path_rules-os2\\.cpp$" "/path_rules-dos.cpp")
+list(TRANSFORM kavro_os2_host_sources REPLACE "/os2/read_ahead-os2\\.cpp$" "/read_ahead-win32.cpp")
+set(kavro_os2_sources
+  ${kavro_os2_platform_sources} ${kavro_os2_host_sources} src/platform/variant-velsor.cpp
+  ${kavro_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_os2_driver_sources}
+  src/driver/main.cpp)
+
+# VELSOR.EXE.
+kavro_os2_objects(VELSOR ${kavro_os2_sources} ${kavro_os2_runtime})
+kavro_os2_program(VELSOR)

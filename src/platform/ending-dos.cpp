@@ -1,13 +1,13 @@
-// How a run ends on DOS, which has no exceptions: EndProgram does the
+// How a run ends on DOS and OS/2, whose builds have no exceptions: EndProgram does the
 // clean-ups registered inside the innermost step (RunCleanup), removes the
 // temporary file being written, and jumps back to that step's RunStep,
 // which returns the status; the frames in between are left without their
-// destructors, which own nothing that the run's ending still needs (DOS
-// closes the files at exit). Outside every step it ends the program.
+// destructors, which own nothing that the run's ending still needs (the
+// system closes the files at exit). Outside every step it ends the program.
 #include "platform/fatal.h"
 
 #include "platform/file_replacement.h"
-#include "platform/runtime-dos.h"
+#include "platform/freestanding_runtime.h"
 
 namespace {
 
@@ -28,16 +28,16 @@ void EndProgram(int status) {
   const int running = Running;
   // Outside every step, every clean-up registered.
   RunCleanup::RunDownTo(running == 0 ? nullptr : Steps[running - 1].Cleanups);
-  // Open files stay open until DOS ends the program; the temporary file is
+  // Open files stay open until the system ends the program; the temporary file is
   // closed and deleted now.
   RemoveActiveTemporaryFile();
-  if (running == 0) EndDosProgram(status);
+  if (running == 0) EndRuntimeProgram(status);
   EndStatus = status;
   __builtin_longjmp(Steps[running - 1].Jump, 1);
 }
 
 bool RunStep(void (*call)(void*), void* context, int& status) {
-  if (Running == kMaxSteps) FailDosProgram("steps nested too deep");
+  if (Running == kMaxSteps) FailRuntime("steps nested too deep");
   StepStart& step = Steps[Running];
   step.Cleanups = RunCleanup::Latest();
   Running = Running + 1;
@@ -58,4 +58,4 @@ int RunUntilEnd(void (*steps)()) {
   return status;
 }
 
-void FailOutOfRange(const char* what) { FailDosProgram(what); }
+void FailOutOfRange(const char* what) { FailRuntime(what); }

@@ -6,6 +6,9 @@
 #include <cstdarg>
 #include <cstddef>
 
+/// Ends the program with the status, through the host (its exit action,
+/// then the system).
+[[noreturn]] void EndRuntimeProgram(int status);
 /// Ends the program for a fault of its own (a bound crossed, a format not
 /// known): the host's runtime error, which names it.
 [[noreturn]] void FailRuntime(const char* what);

@@ -105,7 +105,7 @@ void (*ExitAction)() = nullptr;
 
 void SetDosExitAction(void (*action)()) { ExitAction = action; }
 
-void EndDosProgram(int status) {
+void EndRuntimeProgram(int status) {
   if (void (*action)() = ExitAction) {
     ExitAction = nullptr;
     action();

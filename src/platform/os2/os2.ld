@@ -20,6 +20,7 @@ SECTIONS
   {
     LONG(0)                  /* offset 0: no object */
     *(.rodata .rodata.*)
+    . = ALIGN(4);
     __init_array_start = .;
     KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
     KEEP(*(.init_array .ctors))

@@ -4,6 +4,7 @@
 // arguments on the stack, the caller removes them, the result in EAX.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace os2 {
@@ -46,6 +47,14 @@ constexpr Ulong kPageCommit = 0x0010;
 constexpr Ulong kExitProcess = 1;
 // DosQuerySysInfo: the milliseconds since the system started.
 constexpr Ulong kQsvMsCount = 14;
+// DosQueryPathInfo's standard information (FILESTATUS3): its size and
+// where its attributes are.
+constexpr Ulong kStandardInformation = 1;
+constexpr size_t kFileStatusBytes = 24;
+constexpr size_t kFileAttributesAt = 20;
+// The exception that a Ctrl-C or Ctrl-Break raises, and a handler's answers.
+constexpr Ulong kXcptSignal = 0xC0010003;
+constexpr Ulong kXcptContinueSearch = 0;
 // DosResetBuffer: every handle of the process.
 constexpr FileHandle kAllHandles = 0xFFFFFFFF;
 
@@ -70,6 +79,14 @@ os2::ApiRet DosQuerySysInfo(os2::Ulong first, os2::Ulong last, void* values, os2
     __asm__("os2import.DOSCALLS.348");
 os2::ApiRet DosGetDateTime(os2::DateTime* now) __asm__("os2import.DOSCALLS.230");
 os2::ApiRet DosSleep(os2::Ulong milliseconds) __asm__("os2import.DOSCALLS.229");
+os2::ApiRet DosQueryHType(os2::FileHandle file, os2::Ulong* type, os2::Ulong* attributes)
+    __asm__("os2import.DOSCALLS.224");
+os2::ApiRet DosQueryPathInfo(const char* path, os2::Ulong level, void* information, os2::Ulong size)
+    __asm__("os2import.DOSCALLS.223");
+os2::ApiRet DosSetExceptionHandler(void* registration) __asm__("os2import.DOSCALLS.354");
+os2::ApiRet DosUnsetExceptionHandler(void* registration) __asm__("os2import.DOSCALLS.355");
+os2::ApiRet DosSetSignalExceptionFocus(os2::Ulong on, os2::Ulong* times) __asm__("os2import.DOSCALLS.378");
+os2::ApiRet DosAcknowledgeSignalException(os2::Ulong signal) __asm__("os2import.DOSCALLS.418");
 }
 
 namespace os2 {

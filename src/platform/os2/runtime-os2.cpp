@@ -33,6 +33,27 @@ char* ArgumentWords[kMaxWords + 1];
 char CommandLine[kCommandLineBytes];
 
 void (*ExitAction)() = nullptr;
+void (*SignalAction)() = nullptr;
+
+// An exception registration record, as OS/2 chains them on the stack.
+struct ExceptionRegistration {
+  ExceptionRegistration* Previous;
+  uint32_t (*Handler)(const uint32_t* report, ExceptionRegistration*, void* context, void*);
+};
+// The report's flags of an unwinding, when no action is due.
+constexpr uint32_t kUnwinding = 0x02 | 0x04;
+
+// At a Ctrl-C or Ctrl-Break: the signal action once, then OS/2's own
+// handling, which ends the program.
+uint32_t ExceptionHandler(const uint32_t* report, ExceptionRegistration*, void*, void*) {
+  if (report[0] == os2::kXcptSignal && (report[1] & kUnwinding) == 0) {
+    if (void (*action)() = SignalAction) {
+      SignalAction = nullptr;
+      action();
+    }
+  }
+  return os2::kXcptContinueSearch;
+}
 
 // The program's words: the program's name (OS/2's first string) and the
 // arguments (its second), split at blanks. The program splits them again
@@ -68,17 +89,26 @@ int SplitCommandLine(const char* command) {
 // The entry point: OS/2 calls it with the module handle, a reserved word,
 // the environment and the command line (the program's name and its
 // arguments, each ended by a zero) on the stack. The zero-filled data is
-// zero already, as OS/2 loads it.
+// zero already, as OS/2 loads it. The run's exception handler is
+// registered on this stack, as OS/2 wants it, and removed before the end.
 extern "C" [[noreturn]] __attribute__((section(".text.lx_entry"), used)) void Os2Start(
     uint32_t, uint32_t, const char*, const char* commandLine) {
   for (void (**init)() = __init_array_start; init < __init_array_end; ++init) (*init)();
   const int argc = SplitCommandLine(commandLine);
-  EndOs2Program(main(argc, ArgumentWords));
+  ExceptionRegistration registration{nullptr, ExceptionHandler};
+  DosSetExceptionHandler(&registration);
+  os2::Ulong times = 0;
+  DosSetSignalExceptionFocus(1, &times);
+  const int status = main(argc, ArgumentWords);
+  DosUnsetExceptionHandler(&registration);
+  EndOs2Program(status);
 }
+
+void SetOs2SignalAction(void (*action)()) { SignalAction = action; }
 
 void SetOs2ExitAction(void (*action)()) { ExitAction = action; }
 
-void EndOs2Program(int status) {
+void EndRuntimeProgram(int status) {
   if (void (*action)() = ExitAction) {
     ExitAction = nullptr;
     action();

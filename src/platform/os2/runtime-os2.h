@@ -11,8 +11,9 @@
 /// night as failed.
 constexpr int kOs2InternalErrorStatus = 255;
 
-/// Ends the program with the status: the exit action, then DosExit.
-[[noreturn]] void EndOs2Program(int status);
+/// Ends the program with the status: the exit action, then DosExit (the
+/// OS/2 runtime's EndRuntimeProgram).
+[[noreturn]] inline void EndOs2Program(int status) { EndRuntimeProgram(status); }
 /// What EndOs2Program does first.
 void SetOs2ExitAction(void (*action)());
 /// Writes bytes to a file handle (1 standard output, 2 standard error); a
@@ -21,3 +22,6 @@ void WriteOs2Handle(uint32_t handle, const char* bytes, size_t size);
 /// WriteOs2Handle with each LF written as CR LF, as OS/2 texts have it (a
 /// CR already before it stays alone).
 void WriteOs2Text(uint32_t handle, const char* bytes, size_t size);
+/// What the exception handler around the run does at a Ctrl-C or
+/// Ctrl-Break (XCPT_SIGNAL), before OS/2 ends the program.
+void SetOs2SignalAction(void (*action)());
