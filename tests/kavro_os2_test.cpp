@@ -8,6 +8,7 @@
 #include "elf-to-lx/lx_module.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/product.h"
 #include "support/in_process_run.h"
 #include "support/missing_tool.h"
 #include "support/os2_layer.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -478,6 +481,59 @@ TEST(Os2Programs, VersionAndHelpScreensAsOnLinux) {
   }
   EXPECT_GE(statuses, 5);
   EXPECT_EQ(os2Help.find("255"), std::string::npos) << "no Ctrl-Break status of its own";
+}
+
+// A board of 100,000 file records: the same bulletin as the Linux
+// velsor's. Its time and the sample board's are reported, not asserted.
+TEST(Os2Programs, ABoardOf100000RecordsGivesTheLinuxBulletin) {
+  SKIP_WITHOUT_OS2_BUILD();
+  const Os2Layer layer = FindOs2Layer();
+  SKIP_WITHOUT_OS2_LAYER(layer);
+  TemporaryDirectory directory;
+  const std::vector<std::string> options = {"--areas", "10", "--files-per-area", "10000"};
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux", options);
+  const std::string os2Board = SampleBoard(directory.Path, "os2", options);
+  const BoardRun expected = LinuxRun(linuxBoard, {"TOPDL", "/A"});
+  ASSERT_EQ(expected.Status, 0) << expected.Errors;
+  const auto started = std::chrono::steady_clock::now();
+  const BoardRun got = Os2Run(layer, directory.Path, os2Board, {"TOPDL", "/A"});
+  RecordProperty("os2_100000_records_milliseconds",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - started).count()));
+  EXPECT_EQ(got.Status, 0) << got.Errors;
+  EXPECT_EQ(got.Bulletin, expected.Bulletin);
+}
+
+// Ctrl-C during a run: VELSOR's XCPT_SIGNAL handler removes the temporary
+// file and OS/2 ends the program.
+TEST(Os2Programs, CtrlCRemovesTheTemporaryFile) {
+  GTEST_SKIP() << "2ine cannot raise it: its DosSetExceptionHandler registers nothing and SIGINT ends the "
+                  "loader at once, so no exception handler runs; this needs OS/2 itself";
+}
+
+// The download for OS/2: VELSOR.EXE as built, its manual and the licence,
+// under 8.3 names, the texts' lines ended by CR LF alone.
+TEST(Os2Programs, ThePackageHoldsTheProgramItsManualAndTheLicence) {
+  SKIP_WITHOUT_OS2_BUILD();
+  const std::string unzip = "/usr/bin/unzip";
+  if (!std::filesystem::exists(unzip)) SKIP_FOR_MISSING_TOOL("unzip", "unzip");
+  std::string digits(kVersionNumber);
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const std::string build = KAVRO_OS2_BUILD_DIR;
+  const std::string zip = build + "/VELS" + digits + ".ZIP";
+  const ProcessResult names = RunProcess(ProcessRun(unzip, {"-Z1", zip}));
+  ASSERT_EQ(names.Status, 0) << names.Err;
+  EXPECT_EQ(names.Out, "VELSOR.EXE\nVELSOR.TXT\nLICENSE.TXT\n");
+  EXPECT_EQ(RunProcess(ProcessRun(unzip, {"-p", zip, "VELSOR.EXE"})).Out, ReadWholeFile(build + "/VELSOR.EXE"));
+  for (const char* text : {"VELSOR.TXT", "LICENSE.TXT"}) {
+    const std::string bytes = RunProcess(ProcessRun(unzip, {"-p", zip, text})).Out;
+    ASSERT_FALSE(bytes.empty()) << text;
+    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+      ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << text << ": a line feed without CR at byte " << at;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), std::count(bytes.begin(), bytes.end(), '\n')) << text;
+  }
+  const std::string manual = RunProcess(ProcessRun(unzip, {"-p", zip, "VELSOR.TXT"})).Out;
+  EXPECT_NE(manual.find("VELSOR TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
 }
 
 }  // namespace
