@@ -170,6 +170,7 @@ TEST(Os2Programs, HostCallsAndRuntimeUnderTheLayer) {
       {"setmode-other", "355"},                    // and of no other
       {"first-cell", "2007"},                      // the screen starts as blanks in 07h
       {"readback", "4F1E531E2F1E321E"},            // VioWrtCharStrAtt, VioReadCellStr
+      {"deep-calls", "30"},                        // VIO calls from anywhere in the stack
       {"tty-cursor", "11 1"},                      // VioWrtTTY moves the cursor
   };
   for (const auto& [name, value] : expected) {

@@ -45,6 +45,21 @@ std::string Hex(const uint8_t* bytes, size_t size) {
   return text;
 }
 
+// VIO calls from ever deeper in the stack, 3 KB a level over more than a
+// 64 KB tile: some of them start near a tile's bottom, where the thunk
+// moves the frame below it. The number of calls that gave the cursor set.
+unsigned CallsFromDepth(int level) {
+  volatile char room[3 * 1024];
+  room[0] = static_cast<char>(level);
+  unsigned good = 0;
+  uint16_t row = 0, column = 0;
+  if (os2::VioSetCurPos(static_cast<uint16_t>(level % 25), 7) == 0 && os2::VioGetCurPos(row, column) == 0 &&
+      row == level % 25 && column == 7)
+    ++good;
+  if (level > 0) good += CallsFromDepth(level - 1);
+  return good + static_cast<unsigned>(room[0] - level);
+}
+
 void CheckScreen() {
   os2::VioMode mode;
   const uint16_t got = os2::VioGetMode(mode);
@@ -60,6 +75,7 @@ void CheckScreen() {
   size = 8;
   os2::VioReadCellStr(cells, size, 2, 5);
   Report("readback " + Hex(cells, size));
+  Report("deep-calls " + Number(CallsFromDepth(29)));
   os2::VioSetCurPos(10, 0);
   os2::VioWrtTTY("AB\r\nC", 5);
   uint16_t row = 0, column = 0;

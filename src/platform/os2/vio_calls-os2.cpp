@@ -7,8 +7,10 @@
 // Os2Call16(target, arguments, bytes): calls the 16-bit function at the
 // 16:16 address target with the argument bytes as it wants them on its
 // stack (the last argument lowest), and gives its AX. The stack becomes
-// its 16:16 view (the tiled selector of ESP's 64 KB, SP its low half;
-// a frame too near a tile's bottom starts below it), the call returns to
+// its 16:16 view (the tiled selector of ESP's 64 KB, SP its low half; a
+// frame with less than 16 KB of its tile below it starts below the tile,
+// so that the 16-bit code's own use of the stack cannot wrap round to the
+// tile's top), the call returns to
 // a 16-bit return point in the 16-bit object, whose 32-bit far return
 // comes back here, and the flat stack and data selectors are put back.
 // The program has one thread: the flat stack waits in memory meanwhile.
@@ -51,7 +53,7 @@ Os2Call16:
   movl %eax, Os2FlatSs
   movl %esp, %eax
   andl $0xFFFF, %eax
-  cmpl $0x400, %eax
+  cmpl $0x4000, %eax
   jae 1f
   andl $0xFFFF0000, %esp
   subl $16, %esp
