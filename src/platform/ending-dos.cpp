@@ -1,9 +1,10 @@
-// How a run ends on DOS and OS/2, whose builds have no exceptions: EndProgram does the
-// clean-ups registered inside the innermost step (RunCleanup), removes the
-// temporary file being written, and jumps back to that step's RunStep,
-// which returns the status; the frames in between are left without their
-// destructors, which own nothing that the run's ending still needs (the
-// system closes the files at exit). Outside every step it ends the program.
+// How a run ends on DOS and OS/2, whose builds have no exceptions:
+// EndProgram does the clean-ups registered inside the innermost step
+// (RunCleanup), removes the temporary file being written, and jumps back to
+// that step's RunStep, which returns the status; the frames in between are
+// left without their destructors, which own nothing that the run's ending
+// still needs (the system closes the files at exit). Outside every step it
+// ends the program.
 #include "platform/fatal.h"
 
 #include "platform/file_replacement.h"
@@ -28,8 +29,8 @@ void EndProgram(int status) {
   const int running = Running;
   // Outside every step, every clean-up registered.
   RunCleanup::RunDownTo(running == 0 ? nullptr : Steps[running - 1].Cleanups);
-  // Open files stay open until the system ends the program; the temporary file is
-  // closed and deleted now.
+  // Open files stay open until the system ends the program; the temporary
+  // file is closed and deleted now.
   RemoveActiveTemporaryFile();
   if (running == 0) EndRuntimeProgram(status);
   EndStatus = status;
