@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -505,11 +506,34 @@ TEST(Os2Programs, ABoardOf100000RecordsGivesTheLinuxBulletin) {
   EXPECT_EQ(got.Bulletin, expected.Bulletin);
 }
 
-// Ctrl-C during a run: VELSOR's XCPT_SIGNAL handler removes the temporary
-// file and OS/2 ends the program.
-TEST(Os2Programs, CtrlCRemovesTheTemporaryFile) {
-  GTEST_SKIP() << "2ine cannot raise it: its DosSetExceptionHandler registers nothing and SIGINT ends the "
-                  "loader at once, so no exception handler runs; this needs OS/2 itself";
+// Ctrl-C while the bulletin is written: VELSOR's XCPT_SIGNAL handler
+// removes the temporary file, and the program ends as the system ends one
+// on Ctrl-C (the layer: killed by SIGINT), the old bulletin kept.
+TEST(Os2Programs, CtrlCRemovesTheTemporaryFileAndKeepsTheOldBulletin) {
+  SKIP_WITHOUT_OS2_BUILD();
+  const Os2Layer layer = FindOs2Layer();
+  SKIP_WITHOUT_OS2_LAYER(layer);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "os2");
+  const std::string text = board + "/BBS/TEXT";
+  const std::string old = "old\r\n";
+  const Os2Session session = MakeOs2Session(board, directory.Path + "/session");
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(text)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::optional<BackgroundProcess> run = StopAtItsTemporaryFile(
+      Os2Run(layer, session, std::string(KAVRO_OS2_BUILD_DIR) + "/VELSOR.EXE", {"TOPDL"}, board + "/BBS"),
+      directory.Path, text, "TOPDL.$$$", [&](pid_t) { return entries().size() == 2; },
+      [&] { WriteWholeFile(text + "/TOPDL.ANS", old); });
+  ASSERT_TRUE(run) << "no attempt stopped the program while it wrote";
+  kill(run->Pid, SIGINT);
+  kill(run->Pid, SIGCONT);
+  EXPECT_EQ(EndWithin(run->Pid, std::chrono::seconds(20)), 128 + SIGINT);
+  EXPECT_EQ(entries(), std::vector<std::string>{"TOPDL.ANS"}) << "the temporary file is removed";
+  EXPECT_EQ(ReadWholeFile(text + "/TOPDL.ANS"), old);
 }
 
 // The download for OS/2: VELSOR.EXE as built, its manual and the licence,

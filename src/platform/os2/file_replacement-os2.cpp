@@ -17,9 +17,16 @@ namespace {
 constexpr char kTemporaryExtension[] = ".$$$";
 constexpr size_t kMaxStem = 8;
 // The temporary file being written and its handle, for its removal when the
-// run ends early.
+// run ends early; DosOpen writes the handle there itself, so that a Ctrl-C
+// right after it finds it.
+constexpr os2::FileHandle kNoHandle = 0xFFFFFFFF;
 std::string ActiveTemporary;
-int ActiveHandle = -1;
+volatile os2::FileHandle ActiveHandle = kNoHandle;
+
+void CloseActiveHandle() {
+  if (ActiveHandle != kNoHandle) HostClose(static_cast<int>(ActiveHandle));
+  ActiveHandle = kNoHandle;
+}
 
 std::string TemporaryPathFor(const std::string& path) {
   size_t name = path.find_last_of("\\/:");
@@ -37,18 +44,21 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   file.TemporaryPath = TemporaryPathFor(path);
   uint8_t status[os2::kFileStatusBytes];
   file.NameTaken = DosQueryPathInfo(path.c_str(), os2::kStandardInformation, status, sizeof status) == 0;
-  os2::FileHandle handle = 0;
+  // Named before it is made: a Ctrl-C that comes while DosOpen makes it
+  // ends the program in the exception handler, which removes it.
+  ActiveTemporary = file.TemporaryPath;
   os2::Ulong action = 0;
-  const os2::ApiRet created = DosOpen(
-      file.TemporaryPath.c_str(), &handle, &action, 0, 0, os2::kOpenActionCreateIfNew | os2::kOpenActionReplaceIfExists,
-      os2::kOpenAccessWriteOnly | os2::kOpenShareDenyWrite | os2::kOpenFlagsNoInherit, nullptr);
+  const os2::ApiRet created =
+      DosOpen(file.TemporaryPath.c_str(), const_cast<os2::FileHandle*>(&ActiveHandle), &action, 0, 0,
+              os2::kOpenActionCreateIfNew | os2::kOpenActionReplaceIfExists,
+              os2::kOpenAccessWriteOnly | os2::kOpenShareDenyWrite | os2::kOpenFlagsNoInherit, nullptr);
   if (created != 0) {
+    ActiveHandle = kNoHandle;
     file.TemporaryPath.clear();
+    ActiveTemporary.clear();
     return {ReplacementStep::Start, static_cast<int>(created)};
   }
-  file.Descriptor = static_cast<int>(handle);
-  ActiveTemporary = file.TemporaryPath;
-  ActiveHandle = file.Descriptor;
+  file.Descriptor = static_cast<int>(ActiveHandle);
   return {};
 }
 
@@ -66,7 +76,8 @@ ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view byte
 
 ReplacementFailure FinishReplacement(FileReplacement& file) {
   const int descriptor = file.Descriptor;
-  file.Descriptor = ActiveHandle = -1;
+  file.Descriptor = -1;
+  ActiveHandle = kNoHandle;
   if (const int error = HostClose(descriptor); error != 0) return {ReplacementStep::Close, error};
   // A Ctrl-C that came while the file was written ends the run before the
   // new version takes the old one's place.
@@ -84,7 +95,8 @@ ReplacementFailure FinishReplacement(FileReplacement& file) {
 
 void AbandonReplacement(FileReplacement& file) {
   if (file.Descriptor != -1) HostClose(file.Descriptor);
-  file.Descriptor = ActiveHandle = -1;
+  file.Descriptor = -1;
+  ActiveHandle = kNoHandle;
   if (!file.TemporaryPath.empty()) DosDelete(file.TemporaryPath.c_str());
   file.TemporaryPath.clear();
   ActiveTemporary.clear();
@@ -92,8 +104,7 @@ void AbandonReplacement(FileReplacement& file) {
 
 void RemoveActiveTemporaryFile() {
   if (ActiveTemporary.empty()) return;
-  if (ActiveHandle != -1) HostClose(ActiveHandle);
-  ActiveHandle = -1;
+  CloseActiveHandle();
   DosDelete(ActiveTemporary.c_str());
   ActiveTemporary.clear();
 }
