@@ -24,10 +24,12 @@ namespace {
 constexpr int kMaxWords = 64;
 // The command line's room: OS/2's own limit is smaller.
 constexpr size_t kCommandLineBytes = 1024;
-// The heap's room: as much of this as OS/2 commits, halved until it does,
+// The heap's room, committed at once (OS/2 takes swap space for it): a run
+// needs little (the DOS build runs in 24 KB), 16 MB leaves it far more
+// than a board's warnings and buffers take; halved where OS/2 refuses it,
 // down to the least.
-constexpr uint32_t kHeapBytes = 256u << 20;
-constexpr uint32_t kLeastHeapBytes = 4u << 20;
+constexpr uint32_t kHeapBytes = 16u << 20;
+constexpr uint32_t kLeastHeapBytes = 1u << 20;
 
 char* ArgumentWords[kMaxWords + 1];
 char CommandLine[kCommandLineBytes];
