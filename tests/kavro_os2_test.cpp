@@ -242,7 +242,7 @@ BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& word
 
 // VELSOR.EXE on the board under the OS/2 layer, the board its drive C:, in
 // C:\BBS; its final screen in *screen if asked for.
-BoardRun Os2Run(const Os2Layer& layer, const std::string& directory, const std::string& board,
+BoardRun VelsorOs2Run(const Os2Layer& layer, const std::string& directory, const std::string& board,
                 const std::vector<std::string>& words, std::optional<Os2Screen>* screen = nullptr) {
   const Os2Session session = MakeOs2Session(board, directory + "/session-" + std::filesystem::path(board).filename().string());
   const ProcessResult result =
@@ -312,7 +312,7 @@ TEST(Os2Programs, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
   ASSERT_EQ(plain.Status, 0) << plain.Errors;
   std::optional<Os2Screen> screen;
   const auto started = std::chrono::steady_clock::now();
-  const BoardRun os2Plain = Os2Run(layer, directory.Path, os2Board, {"TOPDL", "/A"}, &screen);
+  const BoardRun os2Plain = VelsorOs2Run(layer, directory.Path, os2Board, {"TOPDL", "/A"}, &screen);
   RecordProperty("os2_sample_board_milliseconds",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - started).count()));
@@ -326,7 +326,7 @@ TEST(Os2Programs, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
   const std::string plainHeader = "~SC\r\n" + CrLfLines(PlainFrameLines());
   ASSERT_EQ(plain.Bulletin.rfind(plainHeader, 0), 0u);
   const std::string table = plain.Bulletin.substr(plainHeader.size());
-  const BoardRun os2Panel = Os2Run(layer, directory.Path, os2Board, {"TOPDL"});
+  const BoardRun os2Panel = VelsorOs2Run(layer, directory.Path, os2Board, {"TOPDL"});
   EXPECT_EQ(os2Panel.Status, 0) << os2Panel.Errors;
   bool onePanel = false;
   for (int panel = kFirstPanel; panel <= kLastPanel; ++panel)
@@ -428,7 +428,7 @@ TEST(Os2Programs, FixtureBoardsEndAsOnLinux) {
     WriteWholeFile(linuxBoard + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
     const BoardRun expected = LinuxRun(linuxBoard, c.Words);
     EXPECT_EQ(expected.Status, c.Status) << expected.Errors;
-    const BoardRun got = Os2Run(layer, directory.Path, os2Board, c.Words);
+    const BoardRun got = VelsorOs2Run(layer, directory.Path, os2Board, c.Words);
     EXPECT_EQ(got.Status, expected.Status);
     // The runtime error line as it is, the rest as far as hosts agree.
     EXPECT_EQ(RuntimeErrorLine(got.Errors), RuntimeErrorLine(expected.Errors));
@@ -448,7 +448,7 @@ TEST(Os2Programs, VersionAndHelpScreensAsOnLinux) {
   TemporaryDirectory directory;
   const std::string board = SampleBoard(directory.Path, "os2");
   std::optional<Os2Screen> screen;
-  const BoardRun version = Os2Run(layer, directory.Path, board, {"/V"}, &screen);
+  const BoardRun version = VelsorOs2Run(layer, directory.Path, board, {"/V"}, &screen);
   const ProcessResult linuxVersion = RunProcess(ProcessRun("velsor", {"/V"}));
   EXPECT_EQ(version.Status, linuxVersion.Status);
   ASSERT_TRUE(screen);
@@ -468,10 +468,10 @@ TEST(Os2Programs, VersionAndHelpScreensAsOnLinux) {
   }
   EXPECT_GE(compared, 3);
 
-  const BoardRun versionText = Os2Run(layer, directory.Path, board, {"--version"});
+  const BoardRun versionText = VelsorOs2Run(layer, directory.Path, board, {"--version"});
   EXPECT_EQ(WithoutCarriageReturns(versionText.Out), RunProcess(ProcessRun("velsor", {"--version"})).Out);
 
-  const BoardRun help = Os2Run(layer, directory.Path, board, {"--help"});
+  const BoardRun help = VelsorOs2Run(layer, directory.Path, board, {"--help"});
   EXPECT_EQ(help.Status, 0);
   const std::string linuxHelp = RunProcess(ProcessRun("velsor", {"--help"})).Out;
   const std::string os2Help = WithoutCarriageReturns(help.Out);
@@ -498,7 +498,7 @@ TEST(Os2Programs, ABoardOf100000RecordsGivesTheLinuxBulletin) {
   const BoardRun expected = LinuxRun(linuxBoard, {"TOPDL", "/A"});
   ASSERT_EQ(expected.Status, 0) << expected.Errors;
   const auto started = std::chrono::steady_clock::now();
-  const BoardRun got = Os2Run(layer, directory.Path, os2Board, {"TOPDL", "/A"});
+  const BoardRun got = VelsorOs2Run(layer, directory.Path, os2Board, {"TOPDL", "/A"});
   RecordProperty("os2_100000_records_milliseconds",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - started).count()));
