@@ -243,7 +243,7 @@ BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& word
 // VELSOR.EXE on the board under the OS/2 layer, the board its drive C:, in
 // C:\BBS; its final screen in *screen if asked for.
 BoardRun VelsorOs2Run(const Os2Layer& layer, const std::string& directory, const std::string& board,
-                const std::vector<std::string>& words, std::optional<Os2Screen>* screen = nullptr) {
+                      const std::vector<std::string>& words, std::optional<Os2Screen>* screen = nullptr) {
   const Os2Session session = MakeOs2Session(board, directory + "/session-" + std::filesystem::path(board).filename().string());
   const ProcessResult result =
       RunProcess(Os2Run(layer, session, std::string(KAVRO_OS2_BUILD_DIR) + "/VELSOR.EXE", words, board + "/BBS"));
