@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -242,11 +243,16 @@ BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& word
 
 // VELSOR.EXE on the board under the OS/2 layer, the board its drive C:, in
 // C:\BBS; its final screen in *screen if asked for.
+// The screen starts as blanks in startUpAttribute.
 BoardRun VelsorOs2Run(const Os2Layer& layer, const std::string& directory, const std::string& board,
-                      const std::vector<std::string>& words, std::optional<Os2Screen>* screen = nullptr) {
+                      const std::vector<std::string>& words, std::optional<Os2Screen>* screen = nullptr,
+                      uint8_t startUpAttribute = 0x07) {
   const Os2Session session = MakeOs2Session(board, directory + "/session-" + std::filesystem::path(board).filename().string());
-  const ProcessResult result =
-      RunProcess(Os2Run(layer, session, std::string(KAVRO_OS2_BUILD_DIR) + "/VELSOR.EXE", words, board + "/BBS"));
+  ProcessRun run = Os2Run(layer, session, std::string(KAVRO_OS2_BUILD_DIR) + "/VELSOR.EXE", words, board + "/BBS");
+  char attribute[3];
+  std::snprintf(attribute, sizeof attribute, "%02X", startUpAttribute);
+  run.Environment.emplace_back("TWOINE_VIO_ATTRIBUTE", attribute);
+  const ProcessResult result = RunProcess(run);
   if (screen != nullptr) *screen = ReadOs2Screen(session);
   return {result.Status, WithoutCarriageReturns(result.Err), BulletinOf(board, words), result.Out};
 }
@@ -292,6 +298,28 @@ std::string Os2RowText(const Os2Screen& screen, int row) {
     text += Cp437Glyph(static_cast<uint8_t>(screen.Cells[(row * screen.Columns + column) * 2]));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+// Each cell of the OS/2 screen (character and attribute) as the console
+// model has it after "TOPDL /A" on the board in this process, from the
+// start-up attribute; the elapsed time's row aside.
+void ExpectTheModelsCells(const Os2Screen& screen, const std::string& board, uint8_t startUpAttribute) {
+  setenv("KAVRO_DRIVE_C", board.c_str(), 1);
+  StartUpAttribute = startUpAttribute;
+  const InProcessRun model = RunKavroInProcess(board + "/BBS");
+  StartUpAttribute = 0x07;
+  unsetenv("KAVRO_DRIVE_C");
+  ASSERT_EQ(model.Status, 0);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string modelRow;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ScreenCell& cell = Screen().Cells[row - 1][column - 1];
+      modelRow += {static_cast<char>(cell.Character), static_cast<char>(cell.Attribute)};
+    }
+    const std::string os2Row = screen.Cells.substr((row - 1) * kScreenColumns * 2, kScreenColumns * 2);
+    if (Os2RowText(screen, row - 1).find(" seconds.") != std::string::npos) continue;
+    EXPECT_EQ(os2Row, modelRow) << "row " << row << ": " << Os2RowText(screen, row - 1);
+  }
 }
 
 // The sample board with and without "/A": the plain bulletin byte for byte
@@ -348,20 +376,25 @@ TEST(Os2Programs, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
     EXPECT_EQ(os2Row, linuxRow) << "row " << row + 1;
   }
   // The console model of the same run, cell by cell.
-  setenv("KAVRO_DRIVE_C", linuxBoard.c_str(), 1);
-  const InProcessRun model = RunKavroInProcess(linuxBoard + "/BBS");
-  unsetenv("KAVRO_DRIVE_C");
-  ASSERT_EQ(model.Status, 0);
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string modelRow;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const ScreenCell& cell = Screen().Cells[row - 1][column - 1];
-      modelRow += {static_cast<char>(cell.Character), static_cast<char>(cell.Attribute)};
-    }
-    const std::string os2Row = screen->Cells.substr((row - 1) * kScreenColumns * 2, kScreenColumns * 2);
-    if (Os2RowText(*screen, row - 1).find(" seconds.") != std::string::npos) continue;
-    EXPECT_EQ(os2Row, modelRow) << "row " << row << ": " << Os2RowText(*screen, row - 1);
-  }
+  ExpectTheModelsCells(*screen, linuxBoard, 0x07);
+}
+
+// A screen that starts in another attribute (white on blue under the
+// cursor): VELSOR reads it with VioReadCellStr and writes its normal text
+// in it, as the console model does with that start-up attribute.
+TEST(Os2Programs, TheNormalAttributeIsTheCellsUnderTheCursorAtStartUp) {
+  SKIP_WITHOUT_OS2_BUILD();
+  const Os2Layer layer = FindOs2Layer();
+  SKIP_WITHOUT_OS2_LAYER(layer);
+  TemporaryDirectory directory;
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux");
+  const std::string os2Board = SampleBoard(directory.Path, "os2");
+  std::optional<Os2Screen> screen;
+  const BoardRun run = VelsorOs2Run(layer, directory.Path, os2Board, {"TOPDL", "/A"}, &screen, 0x1F);
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(static_cast<uint8_t>(screen->Cells[kScreenRows * kScreenColumns * 2 - 1]), 0x1F) << "the last row's blanks";
+  ExpectTheModelsCells(*screen, linuxBoard, 0x1F);
 }
 
 // "AREA0000" to the count's, each on a line ended by CR LF.
