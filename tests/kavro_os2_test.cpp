@@ -472,8 +472,8 @@ TEST(Os2Programs, FixtureBoardsEndAsOnLinux) {
 }
 
 // The version screen as the Linux velsor's transcript has it, but for the
-// toolchain it names; --version's text as it is; --help's statuses as the
-// Linux velsor tells them.
+// toolchain it names; --version's text as it is; --check's refusal; --help's
+// statuses as the Linux velsor tells them.
 TEST(Os2Programs, VersionAndHelpScreensAsOnLinux) {
   SKIP_WITHOUT_OS2_BUILD();
   const Os2Layer layer = FindOs2Layer();
@@ -503,6 +503,11 @@ TEST(Os2Programs, VersionAndHelpScreensAsOnLinux) {
 
   const BoardRun versionText = VelsorOs2Run(layer, directory.Path, board, {"--version"});
   EXPECT_EQ(WithoutCarriageReturns(versionText.Out), RunProcess(ProcessRun("velsor", {"--version"})).Out);
+
+  // --check is the Linux and Windows programs' alone, and says so.
+  const BoardRun check = VelsorOs2Run(layer, directory.Path, board, {"--check"});
+  EXPECT_EQ(check.Status, 1);
+  EXPECT_EQ(check.Out, "velsor: --check is not part of the OS/2 build; check the board with velsor on Linux or Windows\r\n");
 
   const BoardRun help = VelsorOs2Run(layer, directory.Path, board, {"--help"});
   EXPECT_EQ(help.Status, 0);

@@ -64,12 +64,12 @@ kavro_os2_objects(OS2CHK tests/os2/host_check-os2.cpp ${kavro_os2_runtime})
 kavro_os2_program(OS2CHK)
 
 # The layers that only the Linux and Windows programs have, each left out
-# by the DOS build's part in its place: the check (--check and its JSON,
-# whose library needs exceptions or the C library's locale calls, which
-# this runtime has not); the help text is OS/2's own (usage-os2.cpp). The
-# exclusion list's warnings keep their hints.
+# by an OS/2 part in its place: the check (--check and its JSON, whose
+# library needs exceptions or the C library's locale calls, which this
+# runtime has not: check-os2.cpp says so) and the help text's lines of it
+# (usage-os2.cpp). The exclusion list's warnings keep their hints.
 set(kavro_os2_driver_sources ${kavro_driver_sources})
-list(TRANSFORM kavro_os2_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp")
+list(TRANSFORM kavro_os2_driver_sources REPLACE "/check\\.cpp$" "/check-os2.cpp")
 list(TRANSFORM kavro_os2_driver_sources REPLACE "/usage\\.cpp$" "/usage-os2.cpp")
 # The host layer: the shared platform sources, and an OS/2 part of each host
 # service (src/platform/os2/NAME-os2.cpp), from the lists in CMakeLists.txt,
