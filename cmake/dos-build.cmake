@@ -25,7 +25,7 @@ add_compile_options(-idirafter /usr/include/x86_64-linux-gnu)
 # 5, the default of -Oz: 65.6, 8: 65.5, 15: 67.5, 30: 67.1).
 add_compile_options(-Oz -mllvm -inline-threshold=8)
 
-set(kavro_dos_runtime src/platform/runtime-dos.cpp)
+set(kavro_dos_runtime src/platform/dos/runtime-dos.cpp)
 # The layers that only the Linux and Windows programs have, each left out
 # by a DOS part in its place: the check (--check, its JSON), the drive
 # advice (DOS maps its drives itself) and the hints of the exclusion list's
@@ -36,14 +36,14 @@ list(TRANSFORM kavro_dos_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp"
 list(TRANSFORM kavro_dos_driver_sources REPLACE "/usage\\.cpp$" "/usage-dos.cpp")
 # The exclusion list's warnings come without their hints.
 set(kavro_dos_bbsfiles_sources ${kavro_bbsfiles_sources})
-list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/exclusion_hints-dos.cpp")
+list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/exclusion_hints-none.cpp")
 # The host layer: the shared platform sources, and a DOS part (NAME-dos.cpp)
 # of each host service, from the lists in CMakeLists.txt, so that a new one
 # is in the DOS build too (or fails its build) unless it is named below. The
 # drive advice and the ending are DOS parts in place of shared ones.
 set(kavro_dos_platform_sources ${kavro_platform_sources})
-list(TRANSFORM kavro_dos_platform_sources REPLACE "/drive_hints\\.cpp$" "/drive_hints-dos.cpp")
-list(TRANSFORM kavro_dos_platform_sources REPLACE "/ending\\.cpp$" "/ending-dos.cpp")
+list(TRANSFORM kavro_dos_platform_sources REPLACE "/drive_hints\\.cpp$" "/drive_hints-none.cpp")
+list(TRANSFORM kavro_dos_platform_sources REPLACE "/ending\\.cpp$" "/dos/ending-dos.cpp")
 # KAVRO.EXE draws its screen straight into video memory and hooks Ctrl-Break
 # and Ctrl-C itself (signals-dos.cpp), so the terminal and the signals'
 # shared part are not linked; nor are the services that only kavro-view and
@@ -53,16 +53,17 @@ list(REMOVE_ITEM kavro_dos_platform_sources
   src/platform/confined_files.cpp src/platform/signals.cpp src/platform/terminal.cpp)
 set(kavro_dos_host_services ${kavro_platform_host_services})
 list(REMOVE_ITEM kavro_dos_host_services confined_files prompt_lines whole_files)
-list(TRANSFORM kavro_dos_host_services PREPEND src/platform/ OUTPUT_VARIABLE kavro_dos_host_sources)
+list(APPEND kavro_dos_host_services read_ahead)
+list(TRANSFORM kavro_dos_host_services PREPEND src/platform/dos/ OUTPUT_VARIABLE kavro_dos_host_sources)
 list(TRANSFORM kavro_dos_host_sources APPEND -dos.cpp)
 # No read-ahead on DOS, as on Windows: one reader, no helpers.
-list(TRANSFORM kavro_dos_host_sources REPLACE "/read_ahead-dos\\.cpp$" "/read_ahead-win32.cpp")
+list(TRANSFORM kavro_dos_host_sources REPLACE "/dos/read_ahead-dos\\.cpp$" "/read_ahead-none.cpp")
 set(kavro_dos_sources
-  ${kavro_dos_platform_sources} ${kavro_dos_host_sources} src/platform/variant-kavro.cpp
+  ${kavro_dos_platform_sources} ${kavro_dos_host_sources} src/programs/variant-kavro.cpp
   ${kavro_dos_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
   src/driver/main.cpp)
 
-set(kavro_dos_link_script ${PROJECT_SOURCE_DIR}/src/platform/dos.ld)
+set(kavro_dos_link_script ${PROJECT_SOURCE_DIR}/src/platform/dos/dos.ld)
 find_program(KAVRO_DOS_OBJCOPY NAMES objcopy REQUIRED)
 # A DOS program: its objects linked by GNU ld into an ELF file with a map,
 # whose bytes objcopy makes the MZ executable; the build prints its size.
@@ -89,11 +90,11 @@ kavro_dos_program(SCRDUMP ALL)
 # HOSTCHK.EXE: the DOS host parts and the file service under DOS, for the
 # tests (tests/kavro_dos_test.cpp).
 kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
-  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/drive_hints-dos.cpp src/platform/fatal.cpp
+  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/drive_hints-none.cpp src/platform/fatal.cpp
   src/platform/file_replacement.cpp src/platform/files.cpp src/platform/messages.cpp src/platform/warnings.cpp
-  src/platform/clock-dos.cpp src/platform/console_output-dos.cpp src/platform/dos_path-dos.cpp
-  src/platform/ending-dos.cpp src/platform/fatal-dos.cpp src/platform/file_replacement-dos.cpp
-  src/platform/files-dos.cpp src/platform/signals-dos.cpp src/platform/variant-kavro.cpp ${kavro_dos_runtime})
+  src/platform/dos/clock-dos.cpp src/platform/dos/console_output-dos.cpp src/platform/dos/dos_path-dos.cpp
+  src/platform/dos/ending-dos.cpp src/platform/dos/fatal-dos.cpp src/platform/dos/file_replacement-dos.cpp
+  src/platform/dos/files-dos.cpp src/platform/dos/signals-dos.cpp src/programs/variant-kavro.cpp ${kavro_dos_runtime})
 kavro_dos_program(HOSTCHK ALL)
 # RUNIN.EXE: runs a program with a given free memory, or with Ctrl-Break
 # raised while it runs, for the tests (tests/dos/run_in-dos.cpp).

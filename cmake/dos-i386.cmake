@@ -3,9 +3,9 @@
 #   cmake -S . -B build-dos --toolchain cmake/dos-i386.cmake
 # clang's -m16 code runs in real mode with 32-bit registers and near
 # pointers: one 64 KB segment for the code and one for the data, the heap
-# and the stack (src/platform/dos.ld); -march=i386 keeps out the
+# and the stack (src/platform/dos/dos.ld); -march=i386 keeps out the
 # instructions a 386 lacks (cmov). There is no C library: the program brings its own small runtime
-# (src/platform/runtime-dos.cpp) and uses only the header-only parts of the
+# (src/platform/dos/runtime-dos.cpp) and uses only the header-only parts of the
 # C++ library, from the 32-bit libstdc++ headers (lib32stdc++-12-dev).
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)

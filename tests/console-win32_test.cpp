@@ -4,7 +4,7 @@
 #include "bbsfiles/colour_codes.h"
 #include "driver/screens.h"
 #include "platform/console.h"
-#include "platform/windows_console.h"
+#include "platform/win32/windows_console.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "platform/fatal.h"
 #include "platform/messages.h"
-#include "platform/windows_text.h"
+#include "platform/win32/windows_text.h"
 
 #include <windows.h>
 

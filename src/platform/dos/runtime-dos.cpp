@@ -3,8 +3,8 @@
 // 64-bit division the compiler calls (a 386 divides 32 bits at most), a
 // small heap in the segment's free room, and the C++ library's failure
 // hooks, which end the run as a failure does.
-#include "platform/dos_calls-dos.h"
-#include "platform/runtime-dos.h"
+#include "platform/dos/dos_calls-dos.h"
+#include "platform/dos/runtime-dos.h"
 
 #include <cstdarg>
 #include <cstddef>

@@ -4,7 +4,7 @@
 // that a run across midnight reports its true length.
 #include "platform/clock.h"
 
-#include "platform/dos_calls-dos.h"
+#include "platform/dos/dos_calls-dos.h"
 
 namespace {
 

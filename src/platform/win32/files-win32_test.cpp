@@ -3,7 +3,7 @@
 // that another program holds open.
 #include "platform/fatal.h"
 #include "platform/files.h"
-#include "platform/windows_text.h"
+#include "platform/win32/windows_text.h"
 #include "support/process.h"
 #include "support/run_end.h"
 

@@ -1,4 +1,4 @@
-#include "platform/held_directory-posix.h"
+#include "platform/posix/held_directory-posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -4,9 +4,9 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
-#include "platform/windows_console.h"
-#include "platform/windows_handles.h"
-#include "platform/windows_text.h"
+#include "platform/win32/windows_console.h"
+#include "platform/win32/windows_handles.h"
+#include "platform/win32/windows_text.h"
 
 #include <algorithm>
 #include <array>

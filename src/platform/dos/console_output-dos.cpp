@@ -5,8 +5,8 @@
 // Standard output goes through DOS (handle 1), with each LF written as CR LF.
 #include "platform/console.h"
 
-#include "platform/dos_calls-dos.h"
-#include "platform/runtime-dos.h"
+#include "platform/dos/dos_calls-dos.h"
+#include "platform/dos/runtime-dos.h"
 
 namespace {
 

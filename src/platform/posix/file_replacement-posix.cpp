@@ -1,7 +1,7 @@
 // Replacing a file safely on a POSIX host.
 #include "platform/file_replacement.h"
 
-#include "platform/descriptor_writes-posix.h"
+#include "platform/posix/descriptor_writes-posix.h"
 #include "platform/signals.h"
 
 #include <dirent.h>

@@ -9,8 +9,8 @@
 // file is made only where no name stands (CREATE_NEW).
 #include "platform/confined_files.h"
 
-#include "platform/windows_handles.h"
-#include "platform/windows_text.h"
+#include "platform/win32/windows_handles.h"
+#include "platform/win32/windows_text.h"
 
 #include <windows.h>
 

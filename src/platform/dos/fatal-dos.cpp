@@ -2,7 +2,7 @@
 // program reports as they are.
 #include "platform/fatal.h"
 
-#include "platform/runtime-dos.h"
+#include "platform/dos/runtime-dos.h"
 
 // The DOS heap is some 24 KB: a little is enough for the error lines.
 const size_t kMemoryForTheEnding = 1024;

@@ -3,8 +3,8 @@
 #include "platform/host_files.h"
 
 #include "platform/files.h"
-#include "platform/windows_handles.h"
-#include "platform/windows_text.h"
+#include "platform/win32/windows_handles.h"
+#include "platform/win32/windows_text.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/windows_text.h"
+#include "platform/win32/windows_text.h"
 
 #include "platform/cp437.h"
 

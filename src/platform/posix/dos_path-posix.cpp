@@ -8,7 +8,7 @@
 #include "platform/dos_path.h"
 
 #include "platform/dos_path_resolver.h"
-#include "platform/held_directory-posix.h"
+#include "platform/posix/held_directory-posix.h"
 #include "platform/helper_threads.h"
 #include "platform/host_directories.h"
 

@@ -1,7 +1,7 @@
 // Lines for cmd, the Windows command prompt.
 #include "platform/prompt_lines.h"
 
-#include "platform/windows_text.h"
+#include "platform/win32/windows_text.h"
 
 #include <windows.h>
 

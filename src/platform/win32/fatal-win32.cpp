@@ -2,7 +2,7 @@
 // numbers for the codes that the programs report, so those pass as they are.
 #include "platform/fatal.h"
 
-#include "platform/windows_text.h"
+#include "platform/win32/windows_text.h"
 
 #include <windows.h>
 

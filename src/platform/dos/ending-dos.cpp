@@ -7,7 +7,7 @@
 #include "platform/fatal.h"
 
 #include "platform/file_replacement.h"
-#include "platform/runtime-dos.h"
+#include "platform/dos/runtime-dos.h"
 
 namespace {
 

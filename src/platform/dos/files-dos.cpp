@@ -3,7 +3,7 @@
 // segment, and a list larger than that is read a buffer at a time.
 #include "platform/host_files.h"
 
-#include "platform/dos_calls-dos.h"
+#include "platform/dos/dos_calls-dos.h"
 #include "platform/files.h"
 
 const int kPathMissingError = kPathNotFound;

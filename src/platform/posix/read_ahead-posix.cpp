@@ -6,7 +6,7 @@
 // and locks the C library keeps cheap).
 #include "platform/read_ahead.h"
 
-#include "platform/held_directory-posix.h"
+#include "platform/posix/held_directory-posix.h"
 #include "platform/helper_threads.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "platform/whole_files.h"
 
-#include "platform/descriptor_writes-posix.h"
+#include "platform/posix/descriptor_writes-posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 // no name stands (O_EXCL).
 #include "platform/confined_files.h"
 
-#include "platform/descriptor_writes-posix.h"
+#include "platform/posix/descriptor_writes-posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/files.h"
-#include "platform/held_directory-posix.h"
+#include "platform/posix/held_directory-posix.h"
 #include "platform/helper_threads.h"
 #include "platform/signals.h"
 

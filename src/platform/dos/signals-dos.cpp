@@ -7,8 +7,8 @@
 #include "platform/signals.h"
 
 #include "platform/console.h"
-#include "platform/dos_calls-dos.h"
-#include "platform/runtime-dos.h"
+#include "platform/dos/dos_calls-dos.h"
+#include "platform/dos/runtime-dos.h"
 
 extern "C" void DosBreakHandler();
 

@@ -5,7 +5,7 @@
 // failure before that keeps the old bulletin as it was.
 #include "platform/file_replacement.h"
 
-#include "platform/dos_calls-dos.h"
+#include "platform/dos/dos_calls-dos.h"
 #include "platform/fatal.h"
 #include "platform/host_files.h"
 #include "platform/signals.h"

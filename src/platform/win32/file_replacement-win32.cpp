@@ -9,8 +9,8 @@
 
 #include "platform/fatal.h"
 #include "platform/signals.h"
-#include "platform/windows_handles.h"
-#include "platform/windows_text.h"
+#include "platform/win32/windows_handles.h"
+#include "platform/win32/windows_text.h"
 
 #include <windows.h>
 
