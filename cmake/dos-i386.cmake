@@ -22,7 +22,7 @@ set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-r
 # Size matters more than anything: the code lives in 64 KB. Arguments go in
 # registers (-mregparm=3: the runtime and every object are built alike).
 # -Oz and the inlining that gives the least code are set last on each
-# command line by cmake/dos-build.cmake, after the build type's own -O2.
+# command line by cmake/hosts/dos.cmake, after the build type's own -O2.
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Oz")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-Oz")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Oz")
