@@ -9,7 +9,7 @@
 # C++ library, from the 32-bit libstdc++ headers (lib32stdc++-12-dev).
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(KAVRO_DOS ON CACHE BOOL "The DOS build" FORCE)
+set(KAVRO_HOST dos CACHE STRING "The host the programs are built for" FORCE)
 
 find_program(CMAKE_CXX_COMPILER NAMES clang++-14 clang++ REQUIRED)
 find_program(KAVRO_DOS_LINKER NAMES ld.bfd ld REQUIRED)

@@ -1,8 +1,11 @@
-# The DOS build (cmake/dos-i386.cmake): KAVRO.EXE from the same board,
+# The DOS host (cmake/dos-i386.cmake): KAVRO.EXE from the same board,
 # ranking, bulletin and driver sources as the other builds, with the DOS host
 # parts and the program's own runtime; and SCRDUMP.EXE, the tests' tool that
-# saves the text screen. Included by CMakeLists.txt instead of the hosted
-# targets.
+# saves the text screen. Freestanding: this file makes its programs itself,
+# and CMakeLists.txt makes none of the hosted targets.
+set(kavro_host_freestanding ON)
+set(kavro_host_manual_before "man ")
+set(kavro_host_manual_after "")
 
 # The C++ library's headers, 32-bit, without a C library behind them: its
 # string and algorithm templates are made here (no extern templates), and
@@ -26,42 +29,50 @@ add_compile_options(-idirafter /usr/include/x86_64-linux-gnu)
 add_compile_options(-Oz -mllvm -inline-threshold=8)
 
 set(kavro_dos_runtime src/platform/dos/runtime-dos.cpp)
-# The layers that only the Linux and Windows programs have, each left out
-# by a DOS part in its place: the check (--check, its JSON), the drive
-# advice (DOS maps its drives itself) and the hints of the exclusion list's
-# warnings.
-set(kavro_dos_driver_sources ${kavro_driver_sources})
-list(TRANSFORM kavro_dos_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp")
-# Its --help text leaves those out too.
-list(TRANSFORM kavro_dos_driver_sources REPLACE "/usage\\.cpp$" "/usage-dos.cpp")
-# The exclusion list's warnings come without their hints.
-set(kavro_dos_bbsfiles_sources ${kavro_bbsfiles_sources})
-list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/exclusion_hints-none.cpp")
-# The host layer: the shared platform sources, and a DOS part (NAME-dos.cpp)
-# of each host service, from the lists in CMakeLists.txt, so that a new one
-# is in the DOS build too (or fails its build) unless it is named below. The
-# drive advice and the ending are DOS parts in place of shared ones.
-set(kavro_dos_platform_sources ${kavro_platform_sources})
-list(TRANSFORM kavro_dos_platform_sources REPLACE "/drive_hints\\.cpp$" "/drive_hints-none.cpp")
-list(TRANSFORM kavro_dos_platform_sources REPLACE "/ending\\.cpp$" "/dos/ending-dos.cpp")
-# KAVRO.EXE draws its screen straight into video memory and hooks Ctrl-Break
-# and Ctrl-C itself (signals-dos.cpp), so the terminal and the signals'
-# shared part are not linked; nor are the services that only kavro-view and
-# kavro-mkboard use (confined and whole files, the command lines of a
-# prompt).
-list(REMOVE_ITEM kavro_dos_platform_sources
-  src/platform/confined_files.cpp src/platform/signals.cpp src/platform/terminal.cpp)
-set(kavro_dos_host_services ${kavro_platform_host_services})
-list(REMOVE_ITEM kavro_dos_host_services confined_files prompt_lines whole_files)
-list(APPEND kavro_dos_host_services read_ahead)
-list(TRANSFORM kavro_dos_host_services PREPEND src/platform/dos/ OUTPUT_VARIABLE kavro_dos_host_sources)
-list(TRANSFORM kavro_dos_host_sources APPEND -dos.cpp)
-# No read-ahead on DOS, as on Windows: one reader, no helpers.
-list(TRANSFORM kavro_dos_host_sources REPLACE "/dos/read_ahead-dos\\.cpp$" "/read_ahead-none.cpp")
+# Each host service's DOS part, that of no other host: KAVRO.EXE has no
+# read-ahead (one reader, no helpers) and no drive advice (DOS maps its
+# drives itself, so no drive variable can be the cause of a failed path).
+set(kavro_dos_platform_parts
+  src/platform/dos/clock-dos.cpp
+  src/platform/dos/console_output-dos.cpp
+  src/platform/dos/dos_path-dos.cpp
+  src/platform/dos/fatal-dos.cpp
+  src/platform/dos/file_replacement-dos.cpp
+  src/platform/dos/files-dos.cpp
+  src/platform/dos/path_rules-dos.cpp
+  src/platform/dos/signals-dos.cpp
+  src/platform/dos/ending-dos.cpp
+  src/platform/drive_hints-none.cpp
+  src/platform/read_ahead-none.cpp)
+# The layers that only the Linux and Windows programs have, each left out,
+# with the part in its place where the program needs one:
+set(kavro_host_left_out
+  # the check (--check, its report and JSON document): check-dos.cpp says
+  # that this build has none, and leaves its room in the 64 KB code segment
+  # to the run;
+  check
+  # --help's text without what the build leaves out: usage-dos.cpp;
+  usage
+  # the hints of the exclusion list's warnings: exclusion_hints-none.cpp;
+  exclusion_hints
+  # the drive advice: drive_hints-none.cpp;
+  drive_hints
+  # the ending by exceptions, which the build is compiled without:
+  # ending-dos.cpp jumps back to the innermost step;
+  ending
+  # the terminal and the signals' shared part: KAVRO.EXE draws its screen
+  # straight into video memory and hooks Ctrl-Break and Ctrl-C itself
+  # (signals-dos.cpp);
+  terminal
+  # the held directories of kavro-view and kavro-mkboard, which DOS lacks.
+  tool_files)
+set(kavro_host_sources ${kavro_dos_platform_parts}
+  src/bbsfiles/exclusion_hints-none.cpp src/driver/check-dos.cpp src/driver/usage-dos.cpp)
+kavro_host_layer_sources(kavro_dos_layers)
 set(kavro_dos_sources
-  ${kavro_dos_platform_sources} ${kavro_dos_host_sources} src/programs/variant-kavro.cpp
-  ${kavro_dos_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
-  src/driver/main.cpp)
+  ${kavro_platform_sources} ${kavro_dos_layers} ${kavro_host_sources} ${kavro_program_part_kavro}
+  ${kavro_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_driver_sources}
+  ${kavro_program_main})
 
 set(kavro_dos_link_script ${PROJECT_SOURCE_DIR}/src/platform/dos/dos.ld)
 find_program(KAVRO_DOS_OBJCOPY NAMES objcopy REQUIRED)
@@ -90,11 +101,7 @@ kavro_dos_program(SCRDUMP ALL)
 # HOSTCHK.EXE: the DOS host parts and the file service under DOS, for the
 # tests (tests/kavro_dos_test.cpp).
 kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
-  src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/drive_hints-none.cpp src/platform/fatal.cpp
-  src/platform/file_replacement.cpp src/platform/files.cpp src/platform/messages.cpp src/platform/warnings.cpp
-  src/platform/dos/clock-dos.cpp src/platform/dos/console_output-dos.cpp src/platform/dos/dos_path-dos.cpp
-  src/platform/dos/ending-dos.cpp src/platform/dos/fatal-dos.cpp src/platform/dos/file_replacement-dos.cpp
-  src/platform/dos/files-dos.cpp src/platform/dos/signals-dos.cpp src/programs/variant-kavro.cpp ${kavro_dos_runtime})
+  ${kavro_platform_sources} ${kavro_dos_platform_parts} ${kavro_program_part_kavro} ${kavro_dos_runtime})
 kavro_dos_program(HOSTCHK ALL)
 # RUNIN.EXE: runs a program with a given free memory, or with Ctrl-Break
 # raised while it runs, for the tests (tests/dos/run_in-dos.cpp).
