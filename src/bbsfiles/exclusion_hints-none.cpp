@@ -1,7 +1,7 @@
-// The exclusion list's hints in the DOS build: none. Its warnings say which
-// entries name no area, without what each probably meant, which leaves the
-// hints' room in the 64 KB code segment to the run (exclusion_hints.cpp is
-// the Linux and Windows programs' part).
+// No hints for the exclusion list, for a build that leaves them out (DOS):
+// its warnings say which entries name no area, without what each probably
+// meant, which leaves the hints' room in the 64 KB code segment to the run
+// (exclusion_hints.cpp is the Linux and Windows programs' part).
 #include "bbsfiles/exclusion_keys.h"
 
 void NoteExclusionLine(size_t, std::string_view) {}

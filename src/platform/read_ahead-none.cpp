@@ -1,7 +1,7 @@
-// Read-ahead on Windows: none. The files are opened for sequential reading
-// (FILE_FLAG_SEQUENTIAL_SCAN), and Windows' cache manager reads ahead within
-// each file on its own; the reader offers nothing, as ReadAheadActive stays
-// false.
+// No read-ahead, for a host that does without it: on Windows the files are
+// opened for sequential reading (FILE_FLAG_SEQUENTIAL_SCAN) and the cache
+// manager reads ahead within each file on its own; DOS has one reader and
+// no helpers. The reader offers nothing, as ReadAheadActive stays false.
 #include "platform/read_ahead.h"
 
 void SetReadAheadMode(ReadAheadMode) {}
