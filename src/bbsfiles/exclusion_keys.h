@@ -31,8 +31,6 @@ const ExclusionEntry& EntryOf(const ExclusionKey& key);
 /// The key equal to the text ignoring the case of a to z, if any.
 ExclusionKey* FindExclusionKey(std::string_view text);
 
-/// The character with a to z in upper case, as DOS compares names.
-char FoldedChar(char c);
 /// A blank or a tab.
 bool IsBlank(char c);
 /// The text without the blanks and tabs around it.

@@ -7,6 +7,7 @@
 // and where the last stored directory led.
 #include "platform/dos_path_resolver.h"
 
+#include "platform/dos_chars.h"
 #include "platform/drive_hints.h"
 #include "platform/fatal.h"
 #include "platform/messages.h"
@@ -22,12 +23,6 @@
 #include <vector>
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Each byte's ASCII upper-case form.
 constexpr std::array<unsigned char, 256> kFolded = [] {

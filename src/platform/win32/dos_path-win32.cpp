@@ -4,6 +4,7 @@
 // mapped with KAVRO_DRIVE_X is rewritten.
 #include "platform/dos_path.h"
 
+#include "platform/dos_chars.h"
 #include "platform/fatal.h"
 #include "platform/messages.h"
 #include "platform/win32/windows_text.h"
@@ -14,14 +15,7 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool HasDriveLetter(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
+bool HasDriveLetter(std::string_view path) { return path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0]); }
 
 // A name longer than a directory entry takes (255 UTF-16 units on NTFS and
 // FAT alike), which no file can have.
