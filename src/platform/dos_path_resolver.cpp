@@ -16,7 +16,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -351,15 +350,13 @@ struct DosPathResolver::Core {
     return first;
   }
 
-  // The directory that drive letter (upper case) is mapped to; empty if none.
+  // The directory that drive letter (upper case) is mapped to; empty if none,
+  // and for anything but a letter, which names no drive.
   const std::string& DriveDirectory(char letter) {
+    static const std::string kNoDrive;
+    if (letter < 'A' || letter > 'Z') return kNoDrive;
     std::optional<std::string>& drive = Drives[static_cast<size_t>(letter - 'A')];
-    if (!drive) {
-      char variable[] = "KAVRO_DRIVE_X";
-      variable[sizeof variable - 2] = letter;
-      const char* directory = std::getenv(variable);
-      drive = directory == nullptr ? "" : directory;
-    }
+    if (!drive) drive = Host.DriveVariable(letter);
     return *drive;
   }
 

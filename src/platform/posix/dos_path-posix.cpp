@@ -197,6 +197,7 @@ class ListedAheadOrHere final : public HostDirectories {
     return listing;
   }
   int Exists(const std::string& hostPath) override { return Kernel.Exists(hostPath); }
+  std::string DriveVariable(char letter) override { return Kernel.DriveVariable(letter); }
 
  private:
   KernelDirectories Kernel;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -71,6 +72,13 @@ DirectoryListing KernelDirectories::List(const std::string& hostPath, const List
   }
   close(dir);
   return listing;
+}
+
+std::string KernelDirectories::DriveVariable(char letter) {
+  char variable[] = "KAVRO_DRIVE_X";
+  variable[sizeof variable - 2] = letter;
+  const char* directory = std::getenv(variable);
+  return directory == nullptr ? std::string() : std::string(directory);
 }
 
 int KernelDirectories::Exists(const std::string& hostPath) {
