@@ -1,5 +1,6 @@
 // Replacing a file safely on a POSIX host.
 #include "platform/file_replacement.h"
+#include "platform/file_replacement_testing.h"
 
 #include "platform/posix/descriptor_writes-posix.h"
 #include "platform/signals.h"
@@ -346,15 +347,27 @@ ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view byte
   return {};
 }
 
+namespace {
+
+int SystemSync(int descriptor) { return fsync(descriptor); }
+int SystemClose(int descriptor) { return close(descriptor); }
+constexpr ReplacementCalls kSystemCalls = {SystemSync, SystemClose};
+// The calls that finish a replacement: the system's, or a test's.
+ReplacementCalls Calls = kSystemCalls;
+
+}  // namespace
+
+void SetReplacementCalls(const ReplacementCalls* calls) { Calls = calls == nullptr ? kSystemCalls : *calls; }
+
 ReplacementFailure FinishReplacement(FileReplacement& file) {
   if (file.Descriptor < 0) return {};
   if (file.Direct) {
     const int fd = file.Descriptor;
     file.Descriptor = -1;
-    if (close(fd) != 0 && errno != EINTR) return {ReplacementStep::Close, errno};
+    if (Calls.Close(fd) != 0 && errno != EINTR) return {ReplacementStep::Close, errno};
     return {};
   }
-  while (fsync(file.Descriptor) != 0) {
+  while (Calls.Sync(file.Descriptor) != 0) {
     if (errno == EINVAL) break;  // a file system that cannot sync
     if (errno != EINTR) return {ReplacementStep::Sync, errno};
     HonourSignals();
@@ -367,7 +380,7 @@ ReplacementFailure FinishReplacement(FileReplacement& file) {
   file.TemporaryPath.clear();
   // Closed only now: the lock keeps other runs off the file until it has
   // its name. The data is on the disk already, so a late error changes nothing.
-  close(file.Descriptor);
+  Calls.Close(file.Descriptor);
   file.Descriptor = -1;
   return {};
 }
