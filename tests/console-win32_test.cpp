@@ -5,6 +5,7 @@
 #include "driver/screens.h"
 #include "platform/console.h"
 #include "platform/win32/windows_console.h"
+#include "platform/win32/windows_console_testing.h"
 
 #include <gtest/gtest.h>
 

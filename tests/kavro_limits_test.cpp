@@ -15,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,9 @@ class SpareDescriptors {
   rlimit Saved{};
 };
 
+// What a helper does while it holds a descriptor: waits a little.
+void HoldAWhile() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
 // A run with the helper threads off, or forced on: the read-ahead always on
 // (evicting the lists from the page cache is no sure way to turn it on: a
 // tmpfs keeps them), the listing ahead on by the board's case.
@@ -76,7 +81,7 @@ InProcessRun RunWithHelpers(const std::string& directory, bool helpers, int spar
   AllowHelperThreads(helpers);
   // Each helper holds its descriptor a while, so that the scan's opens
   // meet them.
-  SetHelperDescriptorHold(helpers ? 2 : 0);
+  SetHelperDescriptorHold(helpers ? HoldAWhile : nullptr);
   InProcessRun outcome;
   {
     const SpareDescriptors limit(spareDescriptors);
@@ -84,7 +89,7 @@ InProcessRun RunWithHelpers(const std::string& directory, bool helpers, int spar
   }
   SetReadAheadMode(ReadAheadMode::Auto);
   AllowHelperThreads(true);
-  SetHelperDescriptorHold(0);
+  SetHelperDescriptorHold(nullptr);
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "bbsfiles/exclusion.h"
 
 #include "bbsfiles/exclusion_keys.h"
+#include "bbsfiles/exclusion_testing.h"
 #include "platform/dos_chars.h"
 #include "platform/files.h"
 #include "platform/messages.h"

@@ -3,6 +3,7 @@
 // manager reads ahead within each file on its own; DOS has one reader and
 // no helpers. The reader offers nothing, as ReadAheadActive stays false.
 #include "platform/read_ahead.h"
+#include "platform/read_ahead_testing.h"
 
 void SetReadAheadMode(ReadAheadMode) {}
 

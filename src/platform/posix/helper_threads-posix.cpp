@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -26,7 +25,7 @@ constexpr size_t kKinds = 2;
 constexpr std::array<size_t, kKinds> kMostAtOnce = {2, 4};
 
 bool Allowed = true;
-std::atomic<int> DescriptorHold{0};  // milliseconds
+std::atomic<void (*)()> DescriptorHold{nullptr};  // a test's, or none
 thread_local bool InHelper = false;  // this thread is one of the pool's
 
 size_t KindIndex(HelperJobKind kind) { return kind == HelperJobKind::ListDirectory ? 0 : 1; }
@@ -193,8 +192,8 @@ void HelperPool::Reopen() {
 
 bool HelperPool::Running() const { return !State_->Threads.empty(); }
 
-void HelperPool::WaitUntilIdle() {
-  State& state = *State_;
+void WaitUntilIdle(HelperPool& pool) {
+  HelperPool::State& state = *pool.State_;
   std::unique_lock<std::mutex> hold(state.Lock);
   state.Idle.wait(hold, [&] {
     return state.UnderWay == std::array<size_t, kKinds>{} && state.Queues[0].empty() && state.Queues[1].empty();
@@ -205,11 +204,10 @@ void AllowHelperThreads(bool allowed) { Allowed = allowed; }
 
 void HoldingDescriptor() {
   if (!InHelper) return;
-  if (const int hold = DescriptorHold.load(std::memory_order_relaxed); hold > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+  if (void (*const hold)() = DescriptorHold.load(std::memory_order_relaxed)) hold();
 }
 
-void SetHelperDescriptorHold(int milliseconds) { DescriptorHold.store(milliseconds, std::memory_order_relaxed); }
+void SetHelperDescriptorHold(void (*hold)()) { DescriptorHold.store(hold, std::memory_order_relaxed); }
 
 bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 

@@ -5,6 +5,7 @@
 // not cached, so that a warm run stays a single thread (whose allocations
 // and locks the C library keeps cheap).
 #include "platform/read_ahead.h"
+#include "platform/read_ahead_testing.h"
 
 #include "platform/posix/held_directory-posix.h"
 #include "platform/helper_threads.h"

@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "platform/win32/windows_console.h"
+#include "platform/win32/windows_console_testing.h"
 #include "platform/win32/windows_handles.h"
 #include "platform/win32/windows_text.h"
 
