@@ -3,6 +3,7 @@
 #include "bbsfiles/board_writer.h"
 #include "platform/dos_path_testing.h"
 #include "platform/helper_threads_testing.h"
+#include "platform/host_directories.h"
 #include "platform/read_ahead.h"
 #include "support/in_process_run.h"
 #include "support/process.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -147,8 +149,27 @@ TEST(HelperLimits, TheDescriptorsARunNeedsDoNotGrowWithTheBoard) {
   }
 }
 
-// The devices and inodes of the directories listed, with how often each.
-std::map<std::pair<uint64_t, uint64_t>, int> Listed;
+// The kernel's directories, with a count of the listings that read each
+// directory's names (by device and inode), from any thread.
+class CountedListings final : public HostDirectories {
+ public:
+  DirectoryListing List(const std::string& hostPath, const ListedBefore& listedBefore) override {
+    DirectoryListing listing = Kernel.List(hostPath, listedBefore);
+    if (listing.Error == 0 && !listing.ListedBefore) {
+      std::lock_guard<std::mutex> hold(Lock);
+      ++Listed[{listing.Identity.Device, listing.Identity.Inode}];
+    }
+    return listing;
+  }
+  int Exists(const std::string& hostPath) override { return Kernel.Exists(hostPath); }
+  std::string DriveVariable(char letter) override { return Kernel.DriveVariable(letter); }
+
+  std::map<std::pair<uint64_t, uint64_t>, int> Listed;  // read once the run is over
+
+ private:
+  KernelDirectories Kernel;
+  std::mutex Lock;
+};
 
 TEST(HelperLimits, ADirectoryReachedThroughALinkLoopIsListedOnce) {
   TemporaryDirectory directory;
@@ -170,14 +191,14 @@ TEST(HelperLimits, ADirectoryReachedThroughALinkLoopIsListedOnce) {
   fs::create_directory_symlink(".", directory.Path + "/d/l");
   for (const bool helpers : {false, true}) {
     SCOPED_TRACE(helpers ? "helpers on" : "helpers off");
-    Listed.clear();
-    SetDirectoryListingHook([](uint64_t device, uint64_t inode) { ++Listed[{device, inode}]; });
+    CountedListings counted;
+    SetLookUpDirectories(&counted);
     const InProcessRun outcome = RunWithHelpers(directory.Path, helpers, 1000);
-    SetDirectoryListingHook(nullptr);
+    SetLookUpDirectories(nullptr);
     EXPECT_EQ(outcome.Status, 0) << outcome.Screen;
     EXPECT_FALSE(outcome.Bulletin.empty());
-    EXPECT_FALSE(Listed.empty());
-    for (const auto& [identity, count] : Listed) EXPECT_EQ(count, 1) << "inode " << identity.second;
+    EXPECT_FALSE(counted.Listed.empty());
+    for (const auto& [identity, count] : counted.Listed) EXPECT_EQ(count, 1) << "inode " << identity.second;
   }
 }
 

@@ -8,11 +8,13 @@
 #include "platform/dos_path.h"
 
 #include "platform/dos_path_resolver.h"
+#include "platform/dos_path_testing.h"
 #include "platform/posix/held_directory-posix.h"
 #include "platform/helper_threads.h"
 #include "platform/host_directories.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <mutex>
@@ -108,6 +110,12 @@ ListingsAhead& Ahead() {
   return *ahead;
 }
 
+// The host's directories as the look-ups and the helpers read them: the
+// kernel's, or a test's (SetLookUpDirectories).
+KernelDirectories TheKernel;
+std::atomic<HostDirectories*> LookUpDirectories{&TheKernel};
+HostDirectories& Kernel() { return *LookUpDirectories.load(std::memory_order_relaxed); }
+
 // A helper's job: lists the directory unless the look-up came first. Where
 // no descriptor is left, the helpers give way to the look-up.
 HelperJobEnd ListAhead(const std::string& host) {
@@ -121,7 +129,7 @@ HelperJobEnd ListAhead(const std::string& host) {
       return HelperJobEnd::Done;
     }
   }
-  DirectoryListing listing = KernelDirectories().List(host, [&](const DirectoryIdentity& identity) {
+  DirectoryListing listing = Kernel().List(host, [&](const DirectoryIdentity& identity) {
     std::lock_guard<std::mutex> hold(ahead.Lock);
     return !ahead.Read.Insert(identity);
   });
@@ -184,11 +192,11 @@ class ListedAheadOrHere final : public HostDirectories {
     // A helper that found the directory read before by another path than
     // the look-up's own has no names for it: then it is listed here.
     if (TakeListing(hostPath, listing) && (!listing.ListedBefore || listedBefore(listing.Identity))) return listing;
-    listing = Kernel.List(hostPath, listedBefore);
+    listing = Kernel().List(hostPath, listedBefore);
     // As an open does: the held look-up directory is given up first, then
     // the helpers give way.
-    if (OutOfDescriptors(listing.Error) && GiveUpHeldDirectory()) listing = Kernel.List(hostPath, listedBefore);
-    if (OutOfDescriptors(listing.Error) && Helpers().GiveWayForDescriptors()) listing = Kernel.List(hostPath, listedBefore);
+    if (OutOfDescriptors(listing.Error) && GiveUpHeldDirectory()) listing = Kernel().List(hostPath, listedBefore);
+    if (OutOfDescriptors(listing.Error) && Helpers().GiveWayForDescriptors()) listing = Kernel().List(hostPath, listedBefore);
     if (listing.Error == 0 && !listing.ListedBefore) {
       ListingsAhead& ahead = Ahead();
       std::lock_guard<std::mutex> hold(ahead.Lock);
@@ -196,17 +204,18 @@ class ListedAheadOrHere final : public HostDirectories {
     }
     return listing;
   }
-  int Exists(const std::string& hostPath) override { return Kernel.Exists(hostPath); }
-  std::string DriveVariable(char letter) override { return Kernel.DriveVariable(letter); }
-
- private:
-  KernelDirectories Kernel;
+  int Exists(const std::string& hostPath) override { return Kernel().Exists(hostPath); }
+  std::string DriveVariable(char letter) override { return Kernel().DriveVariable(letter); }
 };
 
 ListedAheadOrHere Directories;
 DosPathResolver Resolver(Directories, PATH_MAX);
 
 }  // namespace
+
+void SetLookUpDirectories(HostDirectories* directories) {
+  LookUpDirectories.store(directories == nullptr ? &TheKernel : directories, std::memory_order_relaxed);
+}
 
 ResolvedPath SpelledDosPath(std::string_view path) { return Resolver.Spelled(path); }
 

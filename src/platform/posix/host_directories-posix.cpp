@@ -1,6 +1,5 @@
 #include "platform/host_directories.h"
 
-#include "platform/dos_path_testing.h"
 #include "platform/helper_threads.h"
 
 #include <dirent.h>
@@ -15,15 +14,10 @@
 
 namespace {
 
-// Called for each listing that reads a directory's names (tests).
-void (*ListingHook)(uint64_t device, uint64_t inode) = nullptr;
-
 // The entries are read a buffer's worth at a time.
 constexpr size_t kListingBuffer = 32 * 1024;
 
 }  // namespace
-
-void SetDirectoryListingHook(void (*hook)(uint64_t device, uint64_t inode)) { ListingHook = hook; }
 
 DirectoryListing KernelDirectories::List(const std::string& hostPath, const ListedBefore& listedBefore) {
   DirectoryListing listing;
@@ -47,7 +41,6 @@ DirectoryListing KernelDirectories::List(const std::string& hostPath, const List
     close(dir);
     return listing;
   }
-  if (ListingHook != nullptr) ListingHook(listing.Identity.Device, listing.Identity.Inode);
   alignas(dirent64) char buffer[kListingBuffer];
   for (;;) {
     const ssize_t n = getdents64(dir, buffer, sizeof buffer);
