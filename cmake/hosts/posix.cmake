@@ -24,7 +24,11 @@ set(kavro_host_sources
   src/platform/posix/held_directory-posix.cpp
   src/platform/posix/helper_threads-posix.cpp
   src/platform/posix/host_directories-posix.cpp
-  src/platform/dos_path_resolver.cpp)
+  src/platform/directories_ahead.cpp
+  src/platform/directory_listings.cpp
+  src/platform/dos_path_resolver.cpp
+  src/platform/dos_path_split.cpp
+  src/platform/nodes_by_identity.cpp)
 # Every layer is there.
 set(kavro_host_left_out)
 set(kavro_host_freestanding OFF)
@@ -56,7 +60,10 @@ endif()
 # Windows build beside it under Wine, and of a DOS build under DOSBox).
 set(kavro_host_variant_tests src/driver/run-posix_test.cpp)
 set(kavro_host_tests
+  src/platform/directory_listings_test.cpp
   src/platform/dos_path_resolver_test.cpp
+  src/platform/dos_path_split_test.cpp
+  src/platform/nodes_by_identity_test.cpp
   src/platform/dos_path_test.cpp
   src/platform/posix/file_replacement-posix_test.cpp
   src/platform/files_test.cpp
