@@ -43,7 +43,7 @@ set(kavro_dos_platform_parts
   src/platform/dos/signals-dos.cpp
   src/platform/dos/ending-dos.cpp
   src/platform/drive_hints-none.cpp
-  src/platform/read_ahead-none.cpp)
+  ${kavro_part_no_read_ahead})
 # The layers that only the Linux and Windows programs have, each left out,
 # with the part in its place where the program needs one:
 set(kavro_host_left_out

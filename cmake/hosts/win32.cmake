@@ -19,7 +19,7 @@ set(kavro_host_sources
   src/platform/win32/signals-win32.cpp
   src/platform/win32/whole_files-win32.cpp
   src/platform/win32/windows_text-win32.cpp
-  src/platform/read_ahead-none.cpp)
+  ${kavro_part_no_read_ahead})
 # Every layer is there.
 set(kavro_host_left_out)
 set(kavro_host_freestanding OFF)
