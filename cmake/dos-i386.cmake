@@ -3,13 +3,13 @@
 #   cmake -S . -B build-dos --toolchain cmake/dos-i386.cmake
 # clang's -m16 code runs in real mode with 32-bit registers and near
 # pointers: one 64 KB segment for the code and one for the data, the heap
-# and the stack (src/platform/dos.ld); -march=i386 keeps out the
+# and the stack (src/platform/dos/dos.ld); -march=i386 keeps out the
 # instructions a 386 lacks (cmov). There is no C library: the program brings its own small runtime
-# (src/platform/runtime-dos.cpp) and uses only the header-only parts of the
+# (src/platform/dos/runtime-dos.cpp) and uses only the header-only parts of the
 # C++ library, from the 32-bit libstdc++ headers (lib32stdc++-12-dev).
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(KAVRO_DOS ON CACHE BOOL "The DOS build" FORCE)
+set(KAVRO_HOST dos CACHE STRING "The host the programs are built for" FORCE)
 
 find_program(CMAKE_CXX_COMPILER NAMES clang++-14 clang++ REQUIRED)
 find_program(KAVRO_DOS_LINKER NAMES ld.bfd ld REQUIRED)
@@ -21,12 +21,12 @@ set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-r
 -nostdinc++ -nostdlibinc -mregparm=3")
 # No header directory comes from the GCC installation that clang finds for
 # i386-linux-gnu (with gcc-i686-linux-gnu installed it is that cross
-# compiler's, whose C++ headers are incomplete): cmake/dos-build.cmake names
+# compiler's, whose C++ headers are incomplete): cmake/hosts/dos.cmake names
 # each one.
 # Size matters more than anything: the code lives in 64 KB. Arguments go in
 # registers (-mregparm=3: the runtime and every object are built alike).
 # -Oz and the inlining that gives the least code are set last on each
-# command line by cmake/dos-build.cmake, after the build type's own -O2.
+# command line by cmake/hosts/dos.cmake, after the build type's own -O2.
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Oz")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-Oz")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Oz")

@@ -11,6 +11,7 @@
 # start the programs they run through it too (KAVRO_EMULATOR in the tests).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${kavro_cross_processor})
+set(KAVRO_HOST posix CACHE STRING "The host the programs are built for" FORCE)
 
 find_program(CMAKE_C_COMPILER NAMES ${kavro_cross_triple}-gcc REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${kavro_cross_triple}-g++ REQUIRED)

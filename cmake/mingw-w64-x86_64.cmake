@@ -4,6 +4,7 @@
 # and the tests run under Wine (cmake/wine.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(KAVRO_HOST win32 CACHE STRING "The host the programs are built for" FORCE)
 
 set(kavro_mingw_prefix x86_64-w64-mingw32)
 find_program(CMAKE_C_COMPILER NAMES ${kavro_mingw_prefix}-gcc-posix ${kavro_mingw_prefix}-gcc REQUIRED)

@@ -10,7 +10,7 @@
 # -mregparm.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(KAVRO_OS2 ON CACHE BOOL "The OS/2 build" FORCE)
+set(KAVRO_HOST os2 CACHE STRING "The host the programs are built for" FORCE)
 
 find_program(CMAKE_CXX_COMPILER NAMES clang++-14 clang++ REQUIRED)
 find_program(KAVRO_OS2_LINKER NAMES ld.bfd ld REQUIRED)

@@ -4,6 +4,7 @@
 #include "bbsfiles/records.h"
 #include "driver/run.h"
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "platform/command_line.h"
 
 #include <unistd.h>

@@ -4,7 +4,8 @@
 #include "bbsfiles/colour_codes.h"
 #include "driver/screens.h"
 #include "platform/console.h"
-#include "platform/windows_console.h"
+#include "platform/win32/windows_console.h"
+#include "platform/win32/windows_console_testing.h"
 
 #include <gtest/gtest.h>
 

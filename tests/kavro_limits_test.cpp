@@ -3,6 +3,7 @@
 #include "bbsfiles/board_writer.h"
 #include "platform/dos_path_testing.h"
 #include "platform/helper_threads_testing.h"
+#include "platform/host_directories.h"
 #include "platform/read_ahead.h"
 #include "support/in_process_run.h"
 #include "support/process.h"
@@ -15,10 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,6 +72,9 @@ class SpareDescriptors {
   rlimit Saved{};
 };
 
+// What a helper does while it holds a descriptor: waits a little.
+void HoldAWhile() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
 // A run with the helper threads off, or forced on: the read-ahead always on
 // (evicting the lists from the page cache is no sure way to turn it on: a
 // tmpfs keeps them), the listing ahead on by the board's case.
@@ -76,7 +83,7 @@ InProcessRun RunWithHelpers(const std::string& directory, bool helpers, int spar
   AllowHelperThreads(helpers);
   // Each helper holds its descriptor a while, so that the scan's opens
   // meet them.
-  SetHelperDescriptorHold(helpers ? 2 : 0);
+  SetHelperDescriptorHold(helpers ? HoldAWhile : nullptr);
   InProcessRun outcome;
   {
     const SpareDescriptors limit(spareDescriptors);
@@ -84,7 +91,7 @@ InProcessRun RunWithHelpers(const std::string& directory, bool helpers, int spar
   }
   SetReadAheadMode(ReadAheadMode::Auto);
   AllowHelperThreads(true);
-  SetHelperDescriptorHold(0);
+  SetHelperDescriptorHold(nullptr);
   return outcome;
 }
 
@@ -142,8 +149,27 @@ TEST(HelperLimits, TheDescriptorsARunNeedsDoNotGrowWithTheBoard) {
   }
 }
 
-// The devices and inodes of the directories listed, with how often each.
-std::map<std::pair<uint64_t, uint64_t>, int> Listed;
+// The kernel's directories, with a count of the listings that read each
+// directory's names (by device and inode), from any thread.
+class CountedListings final : public HostDirectories {
+ public:
+  DirectoryListing List(const std::string& hostPath, const ListedBefore& listedBefore) override {
+    DirectoryListing listing = Kernel.List(hostPath, listedBefore);
+    if (listing.Error == 0 && !listing.ListedBefore) {
+      std::lock_guard<std::mutex> hold(Lock);
+      ++Listed[{listing.Identity.Device, listing.Identity.Inode}];
+    }
+    return listing;
+  }
+  int Exists(const std::string& hostPath) override { return Kernel.Exists(hostPath); }
+  std::string DriveVariable(char letter) override { return Kernel.DriveVariable(letter); }
+
+  std::map<std::pair<uint64_t, uint64_t>, int> Listed;  // read once the run is over
+
+ private:
+  KernelDirectories Kernel;
+  std::mutex Lock;
+};
 
 TEST(HelperLimits, ADirectoryReachedThroughALinkLoopIsListedOnce) {
   TemporaryDirectory directory;
@@ -165,14 +191,14 @@ TEST(HelperLimits, ADirectoryReachedThroughALinkLoopIsListedOnce) {
   fs::create_directory_symlink(".", directory.Path + "/d/l");
   for (const bool helpers : {false, true}) {
     SCOPED_TRACE(helpers ? "helpers on" : "helpers off");
-    Listed.clear();
-    SetDirectoryListingHook([](uint64_t device, uint64_t inode) { ++Listed[{device, inode}]; });
+    CountedListings counted;
+    SetLookUpDirectories(&counted);
     const InProcessRun outcome = RunWithHelpers(directory.Path, helpers, 1000);
-    SetDirectoryListingHook(nullptr);
+    SetLookUpDirectories(nullptr);
     EXPECT_EQ(outcome.Status, 0) << outcome.Screen;
     EXPECT_FALSE(outcome.Bulletin.empty());
-    EXPECT_FALSE(Listed.empty());
-    for (const auto& [identity, count] : Listed) EXPECT_EQ(count, 1) << "inode " << identity.second;
+    EXPECT_FALSE(counted.Listed.empty());
+    for (const auto& [identity, count] : counted.Listed) EXPECT_EQ(count, 1) << "inode " << identity.second;
   }
 }
 

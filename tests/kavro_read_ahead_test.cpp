@@ -4,6 +4,7 @@
 #include "bbsfiles/board_writer.h"
 #include "platform/console.h"
 #include "platform/read_ahead.h"
+#include "platform/read_ahead_testing.h"
 #include "support/in_process_run.h"
 #include "support/process.h"
 

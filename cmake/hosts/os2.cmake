@@ -1,9 +1,16 @@
-# The OS/2 build (cmake/os2-i386.cmake): VELSOR.EXE from the same board,
+# The OS/2 host (cmake/os2-i386.cmake): VELSOR.EXE from the same board,
 # ranking, bulletin and driver sources as the other builds, with the OS/2
 # host parts (src/platform/os2/) and the program's own runtime; and
 # OS2CHK.EXE, the tests' program that runs the OS/2 runtime and calls under
-# the OS/2 layer and reports what they did. Included by CMakeLists.txt
-# instead of the hosted targets.
+# the OS/2 layer and reports what they did. Freestanding: this file makes
+# its programs itself, and CMakeLists.txt makes none of the hosted targets.
+# Its programs run under the OS/2 layer (tests/os2/build-2ine) from the
+# process tests of a POSIX build (KAVRO_OS2_BUILD, KAVRO_OS2_LAYER there).
+set(kavro_host_freestanding ON)
+# The help text names its manual itself (usage-os2.cpp: VELSOR.TXT, beside
+# the program, in the download); nothing else in the build names it.
+set(kavro_host_manual_before "")
+set(kavro_host_manual_after ".txt, beside the program")
 
 # The C++ library's headers, 32-bit, without a C library behind them, as
 # the DOS build has them: its string and algorithm templates are made here
@@ -20,23 +27,28 @@ if(NOT EXISTS ${kavro_os2_cxx_target_include}/bits/c++config.h)
 endif()
 include_directories(BEFORE ${kavro_os2_include})
 include_directories(SYSTEM ${kavro_os2_cxx_include} ${kavro_os2_cxx_target_include})
+# The C headers that the C++ headers include: the machine's own (glibc's
+# 32-bit parts of them are in its x86_64 directory).
 add_compile_options("SHELL:-idirafter /usr/include" "SHELL:-idirafter /usr/include/x86_64-linux-gnu")
 
-# The converter, a program of this machine, built here by its compiler.
+# The converter, a program of this machine, built here by its compiler (in
+# the source directory, whose paths the lists give).
 find_program(KAVRO_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(kavro_elf_to_lx ${PROJECT_BINARY_DIR}/host-tools/elf-to-lx)
-set(kavro_elf_to_lx_all_sources ${kavro_elf_to_lx_sources} src/tools/elf-to-lx/main.cpp)
-list(TRANSFORM kavro_elf_to_lx_all_sources PREPEND ${PROJECT_SOURCE_DIR}/)
 add_custom_command(OUTPUT ${kavro_elf_to_lx}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/host-tools
-  COMMAND ${KAVRO_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -o ${kavro_elf_to_lx} ${kavro_elf_to_lx_all_sources}
-  DEPENDS ${kavro_elf_to_lx_all_sources} ${PROJECT_SOURCE_DIR}/src/tools/elf-to-lx/elf_image.h
-          ${PROJECT_SOURCE_DIR}/src/tools/elf-to-lx/image_conversion.h ${PROJECT_SOURCE_DIR}/src/tools/elf-to-lx/lx_module.h
+  COMMAND ${KAVRO_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -o ${kavro_elf_to_lx}
+          ${kavro_elf_to_lx_sources} ${kavro_elf_to_lx_main}
+  DEPENDS ${kavro_elf_to_lx_sources} ${kavro_elf_to_lx_main} src/tools/elf-to-lx/elf_image.h
+          src/tools/elf-to-lx/image_conversion.h src/tools/elf-to-lx/lx_module.h
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   VERBATIM)
 add_custom_target(kavro-elf-to-lx DEPENDS ${kavro_elf_to_lx})
 
-set(kavro_os2_runtime src/platform/os2/runtime-os2.cpp src/platform/freestanding_runtime.cpp
-  src/platform/os2/vio_calls-os2.cpp)
+# The runtime: OS/2's own part and its VIO calls over the runtime it shares
+# with the DOS build.
+set(kavro_os2_runtime src/platform/os2/runtime-os2.cpp src/platform/os2/vio_calls-os2.cpp
+  ${kavro_part_freestanding_runtime})
 set(kavro_os2_link_script ${PROJECT_SOURCE_DIR}/src/platform/os2/os2.ld)
 # An OS/2 program: its objects linked by GNU ld at their final addresses,
 # relocations kept (-q) and the imports left to the converter, into an ELF
@@ -63,40 +75,51 @@ endfunction()
 kavro_os2_objects(OS2CHK tests/os2/host_check-os2.cpp ${kavro_os2_runtime})
 kavro_os2_program(OS2CHK)
 
-# The layers that only the Linux and Windows programs have, each left out
-# by an OS/2 part in its place: the check (--check and its JSON, whose
-# library needs exceptions or the C library's locale calls, which this
-# runtime has not: check-os2.cpp says so) and the help text's lines of it
-# (usage-os2.cpp). The exclusion list's warnings keep their hints.
-set(kavro_os2_driver_sources ${kavro_driver_sources})
-list(TRANSFORM kavro_os2_driver_sources REPLACE "/check\\.cpp$" "/check-os2.cpp")
-list(TRANSFORM kavro_os2_driver_sources REPLACE "/usage\\.cpp$" "/usage-os2.cpp")
-# The host layer: the shared platform sources, and an OS/2 part of each host
-# service (src/platform/os2/NAME-os2.cpp), from the lists in CMakeLists.txt,
-# so that a new one is in the OS/2 build too (or fails its build) unless it
-# is named below. What is the same as on DOS is the DOS part: the drive
-# advice (OS/2 maps its drives itself), the ending without exceptions, paths
-# used as stored (OS/2 resolves drives, separators and case itself), the
-# devices' names in any directory; and no read-ahead, as on Windows.
-set(kavro_os2_platform_sources ${kavro_platform_sources})
-list(TRANSFORM kavro_os2_platform_sources REPLACE "/drive_hints\\.cpp$" "/drive_hints-dos.cpp")
-list(TRANSFORM kavro_os2_platform_sources REPLACE "/ending\\.cpp$" "/ending-dos.cpp")
-# The screen goes through VIO and Ctrl-C through an exception handler, so
-# the terminal and the signals' shared part are not linked; nor are the
-# services that only kavro-view and kavro-mkboard use.
-list(REMOVE_ITEM kavro_os2_platform_sources
-  src/platform/confined_files.cpp src/platform/signals.cpp src/platform/terminal.cpp)
-set(kavro_os2_host_services ${kavro_platform_host_services})
-list(REMOVE_ITEM kavro_os2_host_services confined_files prompt_lines whole_files)
-list(TRANSFORM kavro_os2_host_services PREPEND src/platform/os2/ OUTPUT_VARIABLE kavro_os2_host_sources)
-list(TRANSFORM kavro_os2_host_sources APPEND -os2.cpp)
-list(TRANSFORM kavro_os2_host_sources REPLACE "/os2/dos_path-os2\\.cpp$" "/dos_path-dos.cpp")
-list(TRANSFORM kavro_os2_host_sources REPLACE "/os2/path_rules-os2\\.cpp$" "/path_rules-dos.cpp")
-list(TRANSFORM kavro_os2_host_sources REPLACE "/os2/read_ahead-os2\\.cpp$" "/read_ahead-win32.cpp")
+# Each host service's OS/2 part, and the neutral parts that the build picks:
+# no look-up of DOS paths and no drive advice (OS/2 resolves drives,
+# separators and case itself, so paths are used as stored and no drive
+# variable can be the cause of a failed path), no read-ahead (one reader, no
+# helpers), and a run's end without exceptions.
+set(kavro_host_sources
+  src/platform/os2/clock-os2.cpp
+  src/platform/os2/console_output-os2.cpp
+  src/platform/os2/fatal-os2.cpp
+  src/platform/os2/file_replacement-os2.cpp
+  src/platform/os2/files-os2.cpp
+  src/platform/os2/path_rules-os2.cpp
+  src/platform/os2/signals-os2.cpp
+  ${kavro_part_no_dos_path_look_up}
+  ${kavro_part_freestanding_ending}
+  ${kavro_part_no_drive_hints}
+  ${kavro_part_no_read_ahead}
+  src/driver/check-os2.cpp
+  src/driver/usage-os2.cpp)
+# The layers that only the Linux and Windows programs have, each left out,
+# with the part in its place where the program needs one (the OS/2 build
+# has no 64 KB limit: the exclusion list's warnings keep their hints):
+set(kavro_host_left_out
+  # the check (--check, its report and JSON document): check-os2.cpp says
+  # that this build has none; the JSON library needs exceptions or the C
+  # library's locale calls, which this runtime has not;
+  check
+  # --help's text without the check: usage-os2.cpp;
+  usage
+  # the drive advice: drive_hints-none.cpp;
+  drive_hints
+  # the ending by exceptions, which the build is compiled without:
+  # ending-freestanding.cpp jumps back to the innermost step;
+  ending
+  # the terminal and the signals' shared part: the screen goes through VIO
+  # and Ctrl-C through an exception handler (signals-os2.cpp);
+  terminal
+  # the held directories of kavro-view and kavro-mkboard, which this build
+  # does not make.
+  tool_files)
+kavro_host_layer_sources(kavro_os2_layers)
 set(kavro_os2_sources
-  ${kavro_os2_platform_sources} ${kavro_os2_host_sources} src/platform/variant-velsor.cpp
-  ${kavro_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_os2_driver_sources}
-  src/driver/main.cpp)
+  ${kavro_platform_sources} ${kavro_os2_layers} ${kavro_host_sources} ${kavro_program_part_velsor}
+  ${kavro_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_driver_sources}
+  ${kavro_program_main})
 
 # VELSOR.EXE.
 kavro_os2_objects(VELSOR ${kavro_os2_sources} ${kavro_os2_runtime})

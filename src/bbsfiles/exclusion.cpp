@@ -1,6 +1,8 @@
 #include "bbsfiles/exclusion.h"
 
 #include "bbsfiles/exclusion_keys.h"
+#include "bbsfiles/exclusion_testing.h"
+#include "platform/dos_chars.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/warnings.h"
@@ -27,7 +29,6 @@ size_t ExclusionKeyCount = 0;
 
 // Shared with the hints (exclusion_keys.h).
 
-char FoldedChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -45,8 +46,8 @@ namespace {
 // it or comes after it, both with a to z in upper case (bytes unsigned).
 int FoldedOrder(std::string_view first, std::string_view second) {
   for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
-    const unsigned char a = FoldedChar(first[i]);
-    const unsigned char b = FoldedChar(second[i]);
+    const unsigned char a = UpperAscii(first[i]);
+    const unsigned char b = UpperAscii(second[i]);
     if (a != b) return a < b ? -1 : 1;
   }
   return first.size() < second.size() ? -1 : first.size() > second.size() ? 1 : 0;

@@ -44,9 +44,6 @@ void LoadExclusionList();
 /// counts, a file that opens gives at least one; the lines after the
 /// kMaxExclusions-th are left out with a warning.
 void LoadExclusionListFrom(std::string_view path);
-/// Makes these the list's entries, as if read from lines 1, 2, ... (tests);
-/// those after the kMaxExclusions-th are left out without a warning.
-void SetExclusionList(std::vector<std::string> entries);
 /// An empty list (start of a run).
 void ClearExclusionList();
 

@@ -5,6 +5,7 @@
 #include "bbsfiles/exclusion_keys.h"
 
 #include "bbsfiles/colour_codes.h"
+#include "platform/dos_chars.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,7 @@ namespace {
 // The text with a to z in upper case.
 std::string Folded(std::string_view text) {
   std::string folded(text);
-  for (char& c : folded) c = FoldedChar(c);
+  for (char& c : folded) c = UpperAscii(c);
   return folded;
 }
 
@@ -51,7 +52,7 @@ std::string_view TitleEntry(std::string_view areaName, std::array<char, kExclusi
     }
     const char c = areaName[i];
     if (size == 0 && IsBlank(c)) continue;
-    const char folded = FoldedChar(c);
+    const char folded = UpperAscii(c);
     if (size == 0 && !KeyStarts[static_cast<unsigned char>(folded)]) return {};
     if (size < characters.size()) {
       characters[size++] = folded;
@@ -84,7 +85,7 @@ void IndexExclusionHints() {
   std::sort(Stems.begin(), Stems.end());
   KeyStarts = {};
   for (size_t i = 0; i < ExclusionKeyCount; ++i)
-    KeyStarts[static_cast<unsigned char>(FoldedChar(EntryOf(ExclusionKeys[i]).Text().front()))] = true;
+    KeyStarts[static_cast<unsigned char>(UpperAscii(EntryOf(ExclusionKeys[i]).Text().front()))] = true;
 }
 
 void NoteExclusionHints(std::string_view areaName, std::string_view areaFileName) {

@@ -31,8 +31,6 @@ const ExclusionEntry& EntryOf(const ExclusionKey& key);
 /// The key equal to the text ignoring the case of a to z, if any.
 ExclusionKey* FindExclusionKey(std::string_view text);
 
-/// The character with a to z in upper case, as DOS compares names.
-char FoldedChar(char c);
 /// A blank or a tab.
 bool IsBlank(char c);
 /// The text without the blanks and tabs around it.
@@ -54,7 +52,7 @@ void NoteExclusionLine(size_t line, std::string_view name);
 void IndexExclusionHints();
 /// Learns from an area what the keys that name no area yet probably meant:
 /// the area's file name for a key written as its list's name ("CDROM.FA")
-/// or as its title. The DOS build has no hints (exclusion_hints-dos.cpp).
+/// or as its title. The DOS build has no hints (exclusion_hints-none.cpp).
 void NoteExclusionHints(std::string_view areaName, std::string_view areaFileName);
 /// The hint learnt for the key (none in the DOS build).
 ExclusionHint HintFor(const ExclusionKey& key);

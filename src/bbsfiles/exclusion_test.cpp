@@ -76,7 +76,7 @@ TEST_F(ExclusionTest, MissingFileGivesAnEmptyList) {
 }
 
 TEST_F(ExclusionTest, MatchingIgnoresLetterCase) {
-  LoadFrom("UTILS\r\nutils2\nUTILITIES\n  GAMES \t\n\nCd\xE9Rom\n");
+  LoadFrom("UTILS\r\nutils2\nUTILITIES\n  GAMES \t\n\nCd\xE9Rom\nfizz\nAMAZE\nx{\nq`\n");
   struct Case {
     const char* AreaFileName;
     bool Excluded;
@@ -91,6 +91,11 @@ TEST_F(ExclusionTest, MatchingIgnoresLetterCase) {
       {"GAMES ", false},
       {"CD\xE9ROM", true},  // only a to z fold
       {"CD\xC9ROM", false},
+      {"FIZZ", true},       // z, the last letter, folds too
+      {"amaze", true},      // and so does Z the other way
+      {"X{", true},         // the bytes either side of a to z keep their case:
+      {"X[", false},        // { is not [
+      {"Q@", false},        // nor ` @
       {"", false},          // an empty line names nothing
       {"UTIL", false},
   };

@@ -4,6 +4,7 @@
 #include "bulletin/header.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/dos_chars.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/warnings.h"
@@ -39,8 +40,7 @@ std::string FitToWidth(std::string_view text, size_t width) {
 
 std::string ConsoleName(std::string_view rootName) {
   std::string name(rootName.substr(0, kConsoleNameLength));
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : name) c = UpperAscii(c);
   return name;
 }
 

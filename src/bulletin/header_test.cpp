@@ -2,6 +2,7 @@
 
 #include "bulletin/panels.h"
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "bbsfiles/board_writer.h"
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 #include "support/process.h"
 #include "support/screen_rows.h"
 

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/clock_testing.h"
 
 uint32_t RandomState = 0;
 

@@ -27,17 +27,6 @@ uint32_t HostMilliseconds();
 void HostWait();
 int64_t HostMonotonic();
 
-/// Where the clock readings come from; tests put their own functions here.
-struct ClockSource {
-  TimeOfDay (*ReadTime)();
-  uint32_t (*Milliseconds)();
-  void (*Wait)();
-  int64_t (*Monotonic)();
-};
-/// Replaces the clock (tests); UseHostClock puts the real one back.
-void SetClockSource(const ClockSource& source);
-void UseHostClock();
-
 /// Seconds since midnight with hundredths, from one clock reading.
 double TimeOfDaySeconds();
 

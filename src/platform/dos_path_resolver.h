@@ -51,6 +51,9 @@ class HostDirectories {
   /// 0 when something is at the host path (a link as itself), else the
   /// errno of why not.
   virtual int Exists(const std::string& hostPath) = 0;
+  /// The host directory that drive X (an upper-case letter) stands for:
+  /// the value of KAVRO_DRIVE_X, empty where it is not set.
+  virtual std::string DriveVariable(char letter) = 0;
 };
 
 /// The look-up, with what it learns about the host's directories for the

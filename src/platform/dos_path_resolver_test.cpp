@@ -5,7 +5,6 @@
 #include "platform/fatal.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -66,6 +65,14 @@ class FakeDirectories final : public HostDirectories {
     return Walk(hostPath, false, found);
   }
 
+  /// Maps the drive (an upper-case letter) to the host directory, as its
+  /// drive variable would.
+  void MapDrive(char letter, const std::string& directory) { Drives[letter] = directory; }
+  std::string DriveVariable(char letter) override {
+    const auto drive = Drives.find(letter);
+    return drive == Drives.end() ? std::string() : drive->second;
+  }
+
  private:
   enum class Kind { File, Directory, Link };
   struct Child {
@@ -77,6 +84,7 @@ class FakeDirectories final : public HostDirectories {
     bool Unlistable = false;
     int Listings = 0;
   };
+  std::map<char, std::string> Drives;
 
   // Follows the path: 0 with the directory found (-1 for a file), else
   // the errno. A link at the end is followed only with `follow`.
@@ -191,7 +199,7 @@ TEST(DosPathResolver, SiblingsThatShareAPrefixAndDrives) {
   fake.AddFile("board/bbs/DataX/F.DAT");
   fake.AddFile("board/bbs/Data/X/F.DAT");
   fake.AddFile("board/bbs/Dat/F.DAT");
-  setenv("KAVRO_DRIVE_C", "board", 1);
+  fake.MapDrive('C', "board");
   ResolveInEveryOrder(fake, {
       {"C:\\BBS\\DATA\\F.DAT", false, 0, "board/bbs/Data/F.DAT"},
       {"C:\\BBS\\DATAX\\F.DAT", false, 0, "board/bbs/DataX/F.DAT"},  // "DATA" is no part of "DATAX"
@@ -201,6 +209,20 @@ TEST(DosPathResolver, SiblingsThatShareAPrefixAndDrives) {
       {"C:\\BBS\\DATAY\\F.DAT", false, kPathNotFound, "board/bbs/DATAY"},  // a directory on the way missing
       {"C:\\BBS\\DATAX\\G.DAT", false, kFileNotFound, "board/bbs/DataX/G.DAT"},  // the last part missing
       {"D:\\BBS\\F.DAT", false, kPathNotFound, ""},                    // a drive not mapped
+  });
+}
+
+TEST(DosPathResolver, ADriveThatIsNoLetterIsARelativeName) {
+  FakeDirectories fake;
+  for (const char* name : {"1:/X", "[:/X", "@:/X", "board/X"}) fake.AddFile(name);
+  // Every drive mapped: a colon after anything but a letter must still not
+  // read as a drive.
+  for (char letter = 'A'; letter <= 'Z'; ++letter) fake.MapDrive(letter, "board");
+  ResolveInEveryOrder(fake, {
+      {"1:\\X", false, 0, "1:/X"},  // a digit
+      {"[:\\X", false, 0, "[:/X"},  // the byte after Z
+      {"@:\\X", false, 0, "@:/X"},  // the byte before A
+      {"c:\\X", false, 0, "board/X"},  // a letter in either case is a drive
   });
 }
 

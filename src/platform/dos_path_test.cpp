@@ -161,7 +161,7 @@ TEST_F(DosPathTest, ListingsMadeAheadGiveTheSameAnswers) {
   ASSERT_EQ(ResolveDosPath(stored[0], false).HostPath, plain[0]);  // the directories above are listed now
   ListAheadForDosPaths(stored);
   // A directory listed ahead that gains a name before the look-up.
-  Helpers().WaitUntilIdle();
+  WaitUntilIdle(Helpers());
   EXPECT_EQ(ResolveDosPath("C:\\FILES\\AREA7\\NEW.FA", true).Code, 0);
   WriteWholeFile(Here("files/area7/New.fa"), "x");
   for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(ResolveDosPath(stored[i], false).HostPath, plain[i]) << stored[i];

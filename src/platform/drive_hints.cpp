@@ -1,19 +1,9 @@
 #include "platform/drive_hints.h"
 
+#include "platform/dos_chars.h"
 #include "platform/fatal.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
 
 std::string VariableName(char drive) { return std::string("KAVRO_DRIVE_") + UpperAscii(drive); }
 
@@ -45,8 +35,7 @@ std::string UnmappedDriveReason(char drive) {
 
 std::string DriveAdvice(std::string_view stored, int code, std::string_view reason, std::string_view variable,
                         const StoredDirectoryTest& exists) {
-  const bool onDrive = stored.size() >= 2 && stored[1] == ':' && UpperAscii(stored[0]) >= 'A' &&
-                       UpperAscii(stored[0]) <= 'Z';
+  const bool onDrive = stored.size() >= 2 && stored[1] == ':' && IsDriveLetter(stored[0]);
   if (!onDrive || (code != kFileNotFound && code != kPathNotFound)) return {};
   const char letter = UpperAscii(stored[0]);
   const std::string name = VariableName(letter);

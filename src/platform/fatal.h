@@ -43,7 +43,7 @@ struct ProgramEnd {
 
 /// Ends the run now with the status; the code after the failing step does
 /// not run. Each host ends it its own way (ending.cpp unwinds the stack,
-/// ending-dos.cpp does the registered clean-ups and jumps), and the
+/// ending-freestanding.cpp does the registered clean-ups and jumps), and the
 /// innermost RunStep then returns the status.
 [[noreturn]] void EndProgram(int status);
 /// Runs the step on its context: true when it returns; false, with the

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/fatal.h"
+#include "platform/file_replacement_testing.h"
 #include "platform/read_ahead.h"
 #include "platform/warnings.h"
 #include "support/fresh_directory.h"
@@ -17,9 +18,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -271,6 +274,56 @@ TEST_F(TextFiles, NewVersionReplacesTheOldOnlyWhenFinished) {
   TextFile nowhere;
   EXPECT_EQ(RunEndStatus([&] { CreateText(nowhere, "NODIR\\B.ANS"); }), kPathNotFound);
   ClearPendingFailure();
+}
+
+// Syncs as a disk would: failing, unable to, or interrupted once first.
+int FailingSync(int) {
+  errno = EIO;
+  return -1;
+}
+int SyncNotSupported(int) {
+  errno = EINVAL;
+  return -1;
+}
+int SyncInterruptedOnce(int descriptor) {
+  static bool interrupted = false;
+  if (!std::exchange(interrupted, true)) {
+    errno = EINTR;
+    return -1;
+  }
+  return fsync(descriptor);
+}
+int SystemClose(int descriptor) { return close(descriptor); }
+
+TEST_F(TextFiles, AFailingSyncEndsTheRunAndKeepsTheOldVersion) {
+  struct Case {
+    int (*Sync)(int);
+    int Status;
+    const char* Bulletin;
+  };
+  const Case cases[] = {
+      {FailingSync, kDiskWriteError, "old"},         // the data may not be on the disk: the old version stays
+      {SyncNotSupported, 0, "new\r\n"},             // a file system that cannot sync: the new one all the same
+      {SyncInterruptedOnce, 0, "new\r\n"},          // a signal during the sync: tried again
+  };
+  InitConsoleModel();
+  for (const Case& c : cases) {
+    WriteWholeFile(Here("Bull.ans"), "old");
+    const ReplacementCalls calls = {c.Sync, SystemClose};
+    SetReplacementCalls(&calls);
+    {
+      TextFile file;
+      CreateText(file, "BULL.ANS");
+      WriteFileText(file, "new");
+      EndFileLine(file);
+      EXPECT_EQ(RunEndStatus([&] { CloseText(file); }), c.Status);
+    }
+    SetReplacementCalls(nullptr);
+    ClearPendingFailure();
+    EXPECT_EQ(ReadWholeFile(Here("Bull.ans")), c.Bulletin);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Directory.Path), fs::directory_iterator()), 1)
+        << "no temporary file left behind";
+  }
 }
 
 }  // namespace

@@ -53,10 +53,9 @@ class HelperPool {
   void Reopen();
   /// Whether a helper thread runs.
   bool Running() const;
-  /// Waits until no job is queued or under way (tests).
-  void WaitUntilIdle();
 
  private:
+  friend void WaitUntilIdle(HelperPool& pool);
   struct State;
   State* State_;
 };
@@ -66,8 +65,8 @@ HelperPool& Helpers();
 /// Whether the system error says that no descriptor is left (EMFILE,
 /// ENFILE): where the helpers give way to the main thread.
 bool OutOfDescriptors(int error);
-/// Called by a job while it holds a descriptor: in a helper thread, waits as
-/// long as tests ask (SetHelperDescriptorHold, helper_threads_testing.h), so
+/// Called by a job while it holds a descriptor: in a helper thread, does
+/// what tests ask (SetHelperDescriptorHold, helper_threads_testing.h), so
 /// that they can have the helpers hold descriptors whenever the main thread
 /// opens one; else returns at once.
 void HoldingDescriptor();

@@ -36,13 +36,13 @@ TEST(HelperPool, AFailedAllocationDropsOnlyItsJobAndNoDescriptorMakesThePoolGive
   HelperPool pool;
   Done = 0;
   ASSERT_TRUE(Offer(pool, {"throw", "a", "throw", "b"}));
-  pool.WaitUntilIdle();
+  WaitUntilIdle(pool);
   EXPECT_EQ(Done, 2) << "the jobs after a failed one are done";
   EXPECT_TRUE(SignalsBlocked) << "signals stay with the main thread";
   EXPECT_TRUE(pool.Running());
 
   ASSERT_TRUE(Offer(pool, {"full"}));
-  pool.WaitUntilIdle();
+  WaitUntilIdle(pool);
   EXPECT_FALSE(Offer(pool, {"c"})) << "given way for the rest of the run";
   EXPECT_TRUE(pool.GiveWayForDescriptors()) << "threads still to join";
   EXPECT_FALSE(pool.Running());
@@ -50,7 +50,7 @@ TEST(HelperPool, AFailedAllocationDropsOnlyItsJobAndNoDescriptorMakesThePoolGive
   EXPECT_FALSE(Offer(pool, {"c"}));
   pool.Reopen();  // the next run
   ASSERT_TRUE(Offer(pool, {"c"}));
-  pool.WaitUntilIdle();
+  WaitUntilIdle(pool);
   EXPECT_EQ(Done, 3);
   pool.Stop(HelperJobKind::ListDirectory);
   EXPECT_FALSE(pool.Running());

@@ -1,23 +1,11 @@
 #include "platform/path_rules.h"
 
+#include "platform/dos_chars.h"
 #include "platform/messages.h"
 
 #include <array>
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (UpperAscii(text[i]) != upper[i]) return false;
-  return true;
-}
 
 // The number of a COM or LPT port: a digit 1 to 9, or a superscript one,
 // two or three as code page 437 ("\xFD" is its only one) or UTF-8 spells it.
@@ -67,7 +55,7 @@ std::optional<PathFault> FindPathFault(std::string_view path, const PathRules& r
     return PathFault{0, length,
                      "begins with \"" + ShownStoredText(path.substr(0, length)) +
                          "\", as a path to another host or to a device does"};
-  const size_t drive = path.size() >= 2 && IsLetter(path[0]) && path[1] == ':' ? 2 : 0;
+  const size_t drive = path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':' ? 2 : 0;
   for (size_t start = drive; start <= path.size();) {
     size_t end = start;
     while (end < path.size() && !IsSeparator(path[end])) ++end;

@@ -37,11 +37,3 @@ void ReadAheadFiles(std::vector<std::string>& hostPaths);
 /// Ends the helpers and waits for them; offers not yet taken are dropped.
 /// A directory held for the scan is given up.
 void StopReadAhead();
-
-/// What the helpers did since StartReadAhead (tests and benchmarks).
-struct ReadAheadCounts {
-  size_t Fetched = 0;  // regular files whose reading was started
-  size_t Refused = 0;  // offers that did not open or were no regular file
-  size_t Dropped = 0;  // offers left behind by the reader before a helper took them
-};
-ReadAheadCounts ReadAheadTotals();

@@ -1,4 +1,5 @@
 #include "platform/read_ahead.h"
+#include "platform/read_ahead_testing.h"
 
 #include "platform/files.h"
 #include "support/process.h"

@@ -1,7 +1,9 @@
 #include "ranking/area_scan.h"
 
 #include "bbsfiles/colour_codes.h"
+#include "bbsfiles/exclusion_testing.h"
 #include "platform/read_ahead.h"
+#include "platform/read_ahead_testing.h"
 #include "platform/warnings.h"
 #include "ranking/description_lookup.h"
 

@@ -6,7 +6,7 @@
 // saved by SCRDUMP afterwards.
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dos_calls-dos.h"
+#include "platform/dos/dos_calls-dos.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/signals.h"

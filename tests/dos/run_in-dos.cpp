@@ -26,7 +26,7 @@
 //   raised yes|no    whether the break was raised (the break modes)
 //   vectors kept|changed   int 1Bh and int 23h after the run, against before
 //   least BYTES      (LEAST) the least free memory the program ran in
-#include "platform/dos_calls-dos.h"
+#include "platform/dos/dos_calls-dos.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SCRDUMP FILE: saves the colour text screen's memory (B800:0000, 80 x 25
 // cells of a character and an attribute, 4000 bytes) to FILE, for the tests
 // that compare what KAVRO left on the screen with the Linux model.
-#include "platform/dos_calls-dos.h"
+#include "platform/dos/dos_calls-dos.h"
 
 namespace {
 

@@ -1,0 +1,106 @@
+// A new version of the bulletin on DOS: written to a temporary file of the
+// program's own 8.3 name beside it (the bulletin's name with ".$$$"), which
+// then takes the old file's place. DOS cannot rename over an existing file,
+// so the old one is deleted and the new one renamed right after it; a
+// failure before that keeps the old bulletin as it was.
+#include "platform/file_replacement.h"
+
+#include "platform/dos/dos_calls-dos.h"
+#include "platform/fatal.h"
+#include "platform/host_files.h"
+#include "platform/signals.h"
+
+namespace {
+
+constexpr char kTemporaryExtension[] = ".$$$";
+constexpr size_t kMaxStem = 8;
+// The temporary file being written and its handle, for its removal when the
+// run ends early.
+std::string ActiveTemporary;
+int ActiveHandle = -1;
+
+// The temporary file's path: the target's directory, its name up to the
+// dot (at most 8 characters), ".$$$".
+std::string TemporaryPathFor(const std::string& path) {
+  size_t name = path.find_last_of("\\/:");
+  name = name == std::string::npos ? 0 : name + 1;
+  size_t stem = path.find('.', name);
+  if (stem == std::string::npos) stem = path.size();
+  if (stem - name > kMaxStem) stem = name + kMaxStem;
+  return path.substr(0, stem) + kTemporaryExtension;
+}
+
+// int 21h AH=41h: deletes the file; 0 or the DOS error.
+int DeleteFile(const std::string& path) {
+  const DosRegisters r = CallDos({.Ax = 0x4100, .Dx = OffsetOf(path.c_str())});
+  return r.Carry ? r.Ax : 0;
+}
+
+}  // namespace
+
+ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName) {
+  BeginReplacement(file, path);
+  file.TemporaryPath = TemporaryPathFor(path);
+  // int 21h AX=4300h: the attributes, which only a name that is there has.
+  file.NameTaken = !CallDos({.Ax = 0x4300, .Dx = OffsetOf(path.c_str())}).Carry;
+  // int 21h AH=3Ch: creates or empties the file, with no attributes.
+  const DosRegisters r = CallDos({.Ax = 0x3C00, .Cx = 0, .Dx = OffsetOf(file.TemporaryPath.c_str())});
+  if (r.Carry) {
+    file.TemporaryPath.clear();
+    return {ReplacementStep::Start, r.Ax};
+  }
+  file.Descriptor = r.Ax;
+  ActiveTemporary = file.TemporaryPath;
+  ActiveHandle = file.Descriptor;
+  return {};
+}
+
+ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const uint16_t chunk = bytes.size() > 0x4000 ? 0x4000 : static_cast<uint16_t>(bytes.size());
+    // int 21h AH=40h: fewer bytes written than asked is a full disk.
+    const DosRegisters r =
+        CallDos({.Ax = 0x4000, .Bx = static_cast<uint16_t>(file.Descriptor), .Cx = chunk, .Dx = OffsetOf(bytes.data())});
+    if (r.Carry) return {ReplacementStep::Write, r.Ax};
+    if (r.Ax < chunk) return {ReplacementStep::Write, kDiskWriteError};
+    bytes.remove_prefix(chunk);
+  }
+  return {};
+}
+
+ReplacementFailure FinishReplacement(FileReplacement& file) {
+  const int descriptor = file.Descriptor;
+  file.Descriptor = ActiveHandle = -1;
+  if (const int error = HostClose(descriptor); error != 0) return {ReplacementStep::Close, error};
+  // A Ctrl-Break or Ctrl-C that came while the file was written ends the
+  // run before the new version takes the old one's place.
+  HonourSignals();
+  if (const int error = DeleteFile(file.TargetPath); error != 0 && error != kFileNotFound)
+    return {ReplacementStep::Rename, error};
+  // int 21h AH=56h: renames DS:DX to ES:DI (ES is the program's segment).
+  const DosRegisters renamed = CallDos(
+      {.Ax = 0x5600, .Dx = OffsetOf(file.TemporaryPath.c_str()), .Di = OffsetOf(file.TargetPath.c_str())});
+  if (renamed.Carry) return {ReplacementStep::Rename, renamed.Ax};
+  file.TemporaryPath.clear();
+  ActiveTemporary.clear();
+  return {};
+}
+
+void AbandonReplacement(FileReplacement& file) {
+  if (file.Descriptor != -1) HostClose(file.Descriptor);
+  file.Descriptor = ActiveHandle = -1;
+  if (!file.TemporaryPath.empty()) DeleteFile(file.TemporaryPath);
+  file.TemporaryPath.clear();
+  ActiveTemporary.clear();
+}
+
+void RemoveActiveTemporaryFile() {
+  if (ActiveTemporary.empty()) return;
+  // Closed first: DOS would write a deleted file's entry back at its close.
+  if (ActiveHandle != -1) HostClose(ActiveHandle);
+  ActiveHandle = -1;
+  DeleteFile(ActiveTemporary);
+  ActiveTemporary.clear();
+}
+
+bool LeadToTheSameFile(const std::string& a, const std::string& b) { return a == b; }
