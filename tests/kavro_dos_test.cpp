@@ -16,10 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -391,6 +397,106 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     EXPECT_EQ(got.ErrorLine, expected.ErrorLine);
     EXPECT_EQ(got.Bulletin, expected.Bulletin);
   }
+}
+
+// A file system of 4 KB blocks mounted on a directory in a mount namespace
+// of this process's own (as root, or as root of a user namespace of its
+// own), and taken away again at the end.
+class OwnFileSystem {
+ public:
+  // Mounts a tmpfs of the bytes on the directory; Reason says why it could
+  // not where it cannot.
+  OwnFileSystem(const std::string& directory, size_t bytes) {
+    if (unshare(CLONE_NEWNS) != 0 && !EnterUserNamespace()) {
+      Reason = std::string("no mount namespace of its own (") + std::strerror(errno) + "; needs root or user namespaces)";
+      return;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", directory.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0) {
+      Reason = std::string("no tmpfs mounted in its own namespace (") + std::strerror(errno) + ")";
+      return;
+    }
+    Mounted = directory;
+  }
+  ~OwnFileSystem() {
+    if (!Mounted.empty()) umount2(Mounted.c_str(), MNT_DETACH);
+  }
+  OwnFileSystem(const OwnFileSystem&) = delete;
+  OwnFileSystem& operator=(const OwnFileSystem&) = delete;
+
+  std::string Reason;  // empty once mounted
+
+ private:
+  // A user namespace in which this user is root, with a mount namespace.
+  static bool EnterUserNamespace() {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    WriteWholeFile("/proc/self/setgroups", "deny");
+    WriteWholeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    WriteWholeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    return true;
+  }
+  std::string Mounted;
+};
+
+// Fills the directory's file system with FILL up to its last block.
+void FillFileSystem(const std::string& directory) {
+  const int fd = open((directory + "/FILL").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  close(fd);
+}
+
+// The TEXT directory on a full file system of 4 KB blocks: DOSBox takes
+// the small bulletin's writes into its buffers, and the host's "no space
+// left" is lost at the close. KAVRO finds the closed file shorter than
+// what it wrote and ends with 101 (a disk write error), the old bulletin
+// kept and no TOPDL.$$$ left.
+TEST(DosKavro, AFullHostDiskKeepsTheOldBulletin) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string text = board + "/BBS/TEXT";
+  const OwnFileSystem full(text, 16 * 1024);
+  if (!full.Reason.empty()) GTEST_SKIP() << full.Reason;
+  WriteWholeFile(text + "/TOPDL.ANS", "old\r\n");
+  FillFileSystem(text);
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
+  EXPECT_EQ(run.Status, 101);
+  EXPECT_EQ(run.ErrorLine, "Runtime error 101 at 0001:0090.");
+  EXPECT_EQ(run.Bulletin, "old\r\n");
+  EXPECT_EQ(Entries(text), (std::set<std::string>{"FILL", "TOPDL.ANS"}));
+}
+
+// Two old bulletins whose names differ in case alone, as a Linux
+// directory can hold them: DOS deletes the one it sees, and the rename
+// then finds the other in the name's place and fails. The old file is
+// gone, so the new one stays as TOPDL.$$$, whole, and the message on the
+// screen names it; the status is DOS's for the rename.
+TEST(DosKavro, ARenameThatFailsAfterTheOldBulletinWentKeepsTheNewOne) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const BoardRun expected = LinuxRun(SampleBoard(directory.Path, "linux"), {"TOPDL", "/A"});
+  ASSERT_EQ(expected.Status, 0);
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string text = board + "/BBS/TEXT";
+  WriteWholeFile(text + "/TOPDL.ANS", "old\r\n");
+  WriteWholeFile(text + "/topdl.ans", "old\r\n");
+  std::string screen;
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A", &screen);
+  EXPECT_EQ(run.Status, 5);
+  EXPECT_EQ(run.ErrorLine, "Runtime error 005 at 0001:00A0.");
+  ASSERT_TRUE(std::filesystem::exists(text + "/TOPDL.$$$"));
+  EXPECT_EQ(ReadWholeFile(text + "/TOPDL.$$$"), expected.Bulletin);
+  EXPECT_EQ(Entries(text).size(), 2u);  // one of the old two, and the new one
+  std::string shown;
+  for (size_t cell = 0; cell < screen.size(); cell += 2) shown += screen[cell];
+  EXPECT_NE(shown.find("the new one is kept as C:\\BBS\\TEXT\\TOPDL.$$$"), std::string::npos) << shown;
 }
 
 // The stored path of the counted field at `at` (its length byte, then its

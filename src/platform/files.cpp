@@ -150,10 +150,13 @@ void CloseReported(int& descriptor, IoOperation operation, std::string_view stor
 }
 
 // A directory that lets no temporary file be made is said in words: the
-// bulletin itself may well be writable.
+// bulletin itself may well be writable; so is where a new version that
+// could not take the old one's name was kept.
 [[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
   std::string reason;
   if (failure.Step == ReplacementStep::TemporaryDenied) reason = ReplacementFailureText(failure);
+  if (!file.NewVersion.KeptPath.empty())
+    reason = ReplacementFailureText(failure) + "; the old file is gone, the new one is kept as " + file.NewVersion.KeptPath;
   FailIo(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error,
          std::move(reason));
 }
