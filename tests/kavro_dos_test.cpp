@@ -509,24 +509,17 @@ void LengthenStoredPath(std::string& record, size_t at, size_t length) {
   record.replace(at + 1, path.size(), path);
 }
 
-// A board at the DOS heap's worst: every kind of warning at its cap (21
-// file lists and FAREAS.DAT ending in a partial record, 21 exclusion lines
-// of 40 characters naming no area, the top files' description entries
-// naming other files), the stored paths as long as DOS opens them, and
-// .FAD files large enough for a whole read buffer. Their warnings and
-// buffers outgrow the heap (some 24 KB) by about 2 KB while the
-// descriptions are looked up: the run ends as memory running out does on
-// every host, status 8 and its error line, the old bulletin kept and no
-// temporary file left.
-TEST(DosKavro, ABoardBeyondTheHeapEndsTheRunWithStatus8) {
-  const DosTools tools = FindDosTools();
-  SKIP_WITHOUT_DOS_TOOLS(tools);
+// Makes the board one at the DOS heap's worst: every kind of warning at
+// its cap (21 file lists and FAREAS.DAT ending in a partial record, 21
+// exclusion lines of 40 characters naming no area, the top files'
+// description entries naming other files), the stored paths as long as DOS
+// opens them, and lists longer than the largest read buffer.
+void MakeHeapWorstBoard(const std::string& board) {
   // DOSBox opens a path of at most 80 characters: the directory's 66 and
   // a file name of up to 12.
   constexpr size_t kLongDirectory = 66;
-  constexpr size_t kReadBufferBytes = 4096;
-  TemporaryDirectory directory;
-  const std::string board = SampleBoard(directory.Path, "dos", {"--areas", "30", "--files-per-area", "2"});
+  // Every entry's offset lies inside the .FAD.
+  constexpr size_t kDescriptionBytes = 16 * 1024;
   const std::string bbs = board + "/BBS";
   std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
   LengthenStoredPath(config, kDataPathOffset, kLongDirectory);
@@ -540,17 +533,47 @@ TEST(DosKavro, ABoardBeyondTheHeapEndsTheRunWithStatus8) {
     const std::string path = file.path().string();
     if (file.path().extension() == ".FA") WriteWholeFile(path, ReadWholeFile(path) + std::string(50, 'x'));
     // Each entry's name is twelve form feeds.
-    if (file.path().extension() == ".FAD") WriteWholeFile(path, std::string(kReadBufferBytes, '\x0C'));
+    if (file.path().extension() == ".FAD") WriteWholeFile(path, std::string(kDescriptionBytes, '\x0C'));
   }
   std::vector<std::string> lines;
   for (int line = 0; line <= 20; ++line) lines.push_back("Z" + std::to_string(1000000 + line) + std::string(32, 'Q'));
   WriteWholeFile(bbs + "/EXCLUDE.KVR", DosLines(lines));
   WriteWholeFile(bbs + "/TEXT/TOPDL.ANS", "old\r\n");
-  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
-  EXPECT_EQ(run.Status, 8);
-  EXPECT_EQ(run.ErrorLine, "Runtime error 008 at 0001:00B0.");
-  EXPECT_EQ(run.Bulletin, "old\r\n");
-  EXPECT_EQ(Entries(bbs + "/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+}
+
+// The board at the DOS heap's worst has more warnings than the DOS build
+// holds: the first ones are kept whole and the rest counted in a last
+// line, and the run ends as on Linux, with the plain frame and with a
+// panel (whose lines take the same memory whichever is drawn), and no
+// temporary file left.
+TEST(DosKavro, ABoardAtTheHeapsWorstRunsWithItsWarningsCounted) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  // Lists of 13,070 bytes, longer than a read buffer.
+  const std::vector<std::string> options = {"--areas", "30", "--files-per-area", "140"};
+  TemporaryDirectory directory;
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux", options);
+  const std::string dosBoard = SampleBoard(directory.Path, "dos", options);
+  MakeHeapWorstBoard(linuxBoard);
+  MakeHeapWorstBoard(dosBoard);
+  std::string linuxWarnings;
+  const BoardRun expected = LinuxRun(linuxBoard, {"TOPDL", "/A"}, &linuxWarnings);
+  ASSERT_EQ(expected.Status, 0);
+  ASSERT_GT(linuxWarnings.size(), 8u * 1024);  // far more than the DOS build holds
+  for (const char* words : {"TOPDL /A", "TOPDL"}) {
+    SCOPED_TRACE(words);
+    std::string screen;
+    const BoardRun run = DosRun(tools, directory.Path, dosBoard, words, &screen);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.ErrorLine, "");
+    const std::string table = expected.Bulletin.substr(expected.Bulletin.find("|08\xDA[ |07#"));
+    ASSERT_GE(run.Bulletin.size(), table.size());
+    EXPECT_EQ(run.Bulletin.substr(run.Bulletin.size() - table.size()), table);
+    EXPECT_EQ(Entries(dosBoard + "/BBS/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+    std::string shown;
+    for (size_t cell = 0; cell < screen.size(); cell += 2) shown += screen[cell];
+    EXPECT_NE(shown.find(" more warnings are left out: there is no room for them"), std::string::npos) << shown;
+  }
 }
 
 // The exclusion list at its cap on a board of 1001 areas, each line

@@ -9,6 +9,9 @@
 const int kPathMissingError = kPathNotFound;
 const size_t kRecordBufferBytes = 4 * 1024;
 const size_t kTextBufferBytes = 1024;
+// A description's entry and its first line are some 60 bytes: a small
+// buffer takes the same few bytes of the heap for every look-up.
+const size_t kByteBufferBytes = 64;
 
 namespace {
 

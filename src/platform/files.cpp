@@ -66,7 +66,6 @@ int OpenExisting(std::string_view stored, IoOperation operation, std::string& ho
   return kNoDescriptor;
 }
 
-constexpr size_t kByteFileBufferBytes = 4096;
 constexpr char kCtrlZ = 26;
 
 // Makes the buffer hold at least size bytes, keeping the unread ones at its start.
@@ -181,7 +180,7 @@ bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSiz
   file.RecordSize = std::max<size_t>(recordSize, 1);
   file.Descriptor = OpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length, failure);
   if (file.Descriptor == kNoDescriptor) return false;
-  size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
+  size_t capacity = file.RecordSize == 1 ? kByteBufferBytes
                                          : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
   if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
   file.Position = 0;
