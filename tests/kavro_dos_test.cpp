@@ -549,7 +549,7 @@ void MakeHeapWorstBoard(const std::string& board) {
 TEST(DosKavro, ABoardAtTheHeapsWorstRunsWithItsWarningsCounted) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
-  // Lists of 13,070 bytes, longer than a read buffer.
+  // Lists longer than the largest read buffer (12 KB).
   const std::vector<std::string> options = {"--areas", "30", "--files-per-area", "140"};
   TemporaryDirectory directory;
   const std::string linuxBoard = SampleBoard(directory.Path, "linux", options);
@@ -733,6 +733,26 @@ TEST(DosKavro, RunsIn128KilobytesOfFreeMemory) {
                 static_cast<uintmax_t>(std::filesystem::file_size(tools.Build + "/KAVRO.EXE")), b.Name,
                 Field(run, "least").c_str(), Field(run, "touched").c_str(), Field(run, "stack").c_str(), elapsed.c_str());
   }
+}
+
+// The lists are read in the largest blocks that the heap holds beside
+// everything else of a run, 12 KB, where the other record files take 4 KB
+// at a time: RUNIN counts KAVRO's reads (int 21h AH=3Fh) on the board of
+// 100 lists of 93,000 bytes, eight reads each, in 128 KB of free memory.
+TEST(DosKavro, TheListsAreReadIn12KilobyteBlocks) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  constexpr size_t kListBlockBytes = 12 * 1024 / kFileRecordSize * kFileRecordSize;
+  constexpr int kLists = 100;
+  constexpr int kReadsPerList = 8;  // 93,000 bytes in blocks of 12,276
+  constexpr int kOtherReads = 50;   // CONFIG.TG, FAREAS.DAT, EXCLUDE.KVR and the ten .FADs, with room
+  TemporaryDirectory directory;
+  const LimitedRun run = RunInDos(tools, directory.Path, SampleBoard(directory.Path, "dos", kLargeBoard), "READS", "TOPDL /A");
+  EXPECT_EQ(Field(run, "status"), "0");
+  EXPECT_EQ(Field(run, "largest"), std::to_string(kListBlockBytes));
+  const int reads = std::stoi(Field(run, "reads"));
+  EXPECT_GE(reads, kLists * kReadsPerList);
+  EXPECT_LE(reads, kLists * kReadsPerList + kOtherReads);
 }
 
 // With less memory free than its code and its whole 64 KB data segment

@@ -169,19 +169,21 @@ void CloseQuietly(RecordFile& file) {
   file.Descriptor = kNoDescriptor;
 }
 
-void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
+void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, RecordBuffer buffer) {
   IoFailure failure;
-  if (!TryOpenRecordFile(file, path, recordSize, failure)) FatalIoError(failure);
+  if (!TryOpenRecordFile(file, path, recordSize, failure, buffer)) FatalIoError(failure);
 }
 
-bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure) {
+bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure,
+                       RecordBuffer buffer) {
   CloseQuietly(file);
   file.StoredPath.assign(path);
   file.RecordSize = std::max<size_t>(recordSize, 1);
   file.Descriptor = OpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length, failure);
   if (file.Descriptor == kNoDescriptor) return false;
-  size_t capacity = file.RecordSize == 1 ? kByteBufferBytes
-                                         : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
+  const size_t block = buffer == RecordBuffer::Largest ? kLargestRecordBufferBytes : kRecordBufferBytes;
+  size_t capacity =
+      file.RecordSize == 1 ? kByteBufferBytes : std::max<size_t>(1, block / file.RecordSize) * file.RecordSize;
   if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
   file.Position = 0;
   file.BufferStart = file.BufferEnd = 0;
