@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -399,55 +400,64 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   }
 }
 
-// A file system of 4 KB blocks mounted on a directory in a mount namespace
-// of this process's own (as root, or as root of a user namespace of its
-// own), and taken away again at the end.
-class OwnFileSystem {
- public:
-  // Mounts a tmpfs of the bytes on the directory; Reason says why it could
-  // not where it cannot.
-  OwnFileSystem(const std::string& directory, size_t bytes) {
-    if (unshare(CLONE_NEWNS) != 0 && !EnterUserNamespace()) {
-      Reason = std::string("no mount namespace of its own (") + std::strerror(errno) + "; needs root or user namespaces)";
-      return;
-    }
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", directory.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0) {
-      Reason = std::string("no tmpfs mounted in its own namespace (") + std::strerror(errno) + ")";
-      return;
-    }
-    Mounted = directory;
-  }
-  ~OwnFileSystem() {
-    if (!Mounted.empty()) umount2(Mounted.c_str(), MNT_DETACH);
-  }
-  OwnFileSystem(const OwnFileSystem&) = delete;
-  OwnFileSystem& operator=(const OwnFileSystem&) = delete;
-
-  std::string Reason;  // empty once mounted
-
- private:
-  // A user namespace in which this user is root, with a mount namespace.
-  static bool EnterUserNamespace() {
+// Mounts a tmpfs (of 4 KB blocks) of the bytes on the directory, in a mount
+// namespace of this process's own (as root, or as root of a user namespace
+// of its own); empty, or why it could not.
+std::string MountOwnFileSystem(const std::string& directory, size_t bytes) {
+  if (unshare(CLONE_NEWNS) != 0) {
     const uid_t uid = getuid();
     const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return std::string("no mount namespace of its own (") + std::strerror(errno) + "; needs root or user namespaces)";
     WriteWholeFile("/proc/self/setgroups", "deny");
     WriteWholeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
     WriteWholeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    return true;
   }
-  std::string Mounted;
-};
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", directory.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0)
+    return std::string("no tmpfs mounted in its own namespace (") + std::strerror(errno) + ")";
+  return {};
+}
+
+// Runs the steps in a child process with the directory on a file system of
+// its own (MountOwnFileSystem), so that this process keeps its namespaces;
+// the child then copies the directory's files into `copy`. Empty, or why
+// the file system could not be had.
+std::string WithOwnFileSystem(const std::string& directory, size_t bytes, const std::string& copy,
+                              const std::function<void()>& steps) {
+  int reasons[2];
+  if (pipe(reasons) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(reasons[0]);
+    const std::string reason = MountOwnFileSystem(directory, bytes);
+    if (reason.empty()) {
+      steps();
+      std::filesystem::create_directories(copy);
+      for (const auto& entry : std::filesystem::directory_iterator(directory))
+        std::filesystem::copy(entry.path(), copy + "/" + entry.path().filename().string());
+    }
+    if (!reason.empty() && write(reasons[1], reason.data(), reason.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(reasons[1]);
+  std::string reason;
+  char buffer[256];
+  for (ssize_t n; (n = read(reasons[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, static_cast<size_t>(n));
+  close(reasons[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+  return reason;
+}
 
 // Fills the directory's file system with FILL up to its last block.
 void FillFileSystem(const std::string& directory) {
   const int fd = open((directory + "/FILL").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
   const std::string block(4096, 'f');
-  while (write(fd, block.data(), block.size()) > 0) {
+  while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
   }
-  close(fd);
+  if (fd >= 0) close(fd);
 }
 
 // The TEXT directory on a full file system of 4 KB blocks: DOSBox takes
@@ -461,15 +471,17 @@ TEST(DosKavro, AFullHostDiskKeepsTheOldBulletin) {
   TemporaryDirectory directory;
   const std::string board = SampleBoard(directory.Path, "dos");
   const std::string text = board + "/BBS/TEXT";
-  const OwnFileSystem full(text, 16 * 1024);
-  if (!full.Reason.empty()) GTEST_SKIP() << full.Reason;
-  WriteWholeFile(text + "/TOPDL.ANS", "old\r\n");
-  FillFileSystem(text);
-  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
-  EXPECT_EQ(run.Status, 101);
-  EXPECT_EQ(run.ErrorLine, "Runtime error 101 at 0001:0090.");
-  EXPECT_EQ(run.Bulletin, "old\r\n");
-  EXPECT_EQ(Entries(text), (std::set<std::string>{"FILL", "TOPDL.ANS"}));
+  const std::string after = directory.Path + "/after";  // what TEXT held after the run
+  const std::string reason = WithOwnFileSystem(text, 16 * 1024, after, [&] {
+    WriteWholeFile(text + "/TOPDL.ANS", "old\r\n");
+    FillFileSystem(text);
+    DosRun(tools, directory.Path, board, "TOPDL /A");
+  });
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  EXPECT_EQ(KeyedLines(ReadWholeFile(board + "/STATUS.TXT")).at("kavro"), "101");
+  EXPECT_EQ(RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT")), "Runtime error 101 at 0001:0090.");
+  EXPECT_EQ(ReadWholeFile(after + "/TOPDL.ANS"), "old\r\n");
+  EXPECT_EQ(Entries(after), (std::set<std::string>{"FILL", "TOPDL.ANS"}));
 }
 
 // Two old bulletins whose names differ in case alone, as a Linux
