@@ -16,10 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -393,6 +400,117 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   }
 }
 
+// Mounts a tmpfs (of 4 KB blocks) of the bytes on the directory, in a mount
+// namespace of this process's own (as root, or as root of a user namespace
+// of its own); empty, or why it could not.
+std::string MountOwnFileSystem(const std::string& directory, size_t bytes) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return std::string("no mount namespace of its own (") + std::strerror(errno) + "; needs root or user namespaces)";
+    WriteWholeFile("/proc/self/setgroups", "deny");
+    WriteWholeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    WriteWholeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", directory.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0)
+    return std::string("no tmpfs mounted in its own namespace (") + std::strerror(errno) + ")";
+  return {};
+}
+
+// Runs the steps in a child process with the directory on a file system of
+// its own (MountOwnFileSystem), so that this process keeps its namespaces;
+// the child then copies the directory's files into `copy`. Empty, or why
+// the file system could not be had.
+std::string WithOwnFileSystem(const std::string& directory, size_t bytes, const std::string& copy,
+                              const std::function<void()>& steps) {
+  int reasons[2];
+  if (pipe(reasons) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(reasons[0]);
+    const std::string reason = MountOwnFileSystem(directory, bytes);
+    if (reason.empty()) {
+      steps();
+      std::filesystem::create_directories(copy);
+      for (const auto& entry : std::filesystem::directory_iterator(directory))
+        std::filesystem::copy(entry.path(), copy + "/" + entry.path().filename().string());
+    }
+    if (!reason.empty() && write(reasons[1], reason.data(), reason.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(reasons[1]);
+  std::string reason;
+  char buffer[256];
+  for (ssize_t n; (n = read(reasons[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, static_cast<size_t>(n));
+  close(reasons[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+  return reason;
+}
+
+// Fills the directory's file system with FILL up to its last block.
+void FillFileSystem(const std::string& directory) {
+  const int fd = open((directory + "/FILL").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string block(4096, 'f');
+  while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+  }
+  if (fd >= 0) close(fd);
+}
+
+// The TEXT directory on a full file system of 4 KB blocks: DOSBox takes
+// the small bulletin's writes into its buffers, and the host's "no space
+// left" is lost at the close. KAVRO finds the closed file shorter than
+// what it wrote and ends with 101 (a disk write error), the old bulletin
+// kept and no TOPDL.$$$ left.
+TEST(DosKavro, AFullHostDiskKeepsTheOldBulletin) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string text = board + "/BBS/TEXT";
+  const std::string after = directory.Path + "/after";  // what TEXT held after the run
+  const std::string reason = WithOwnFileSystem(text, 16 * 1024, after, [&] {
+    WriteWholeFile(text + "/TOPDL.ANS", "old\r\n");
+    FillFileSystem(text);
+    DosRun(tools, directory.Path, board, "TOPDL /A");
+  });
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  EXPECT_EQ(KeyedLines(ReadWholeFile(board + "/STATUS.TXT")).at("kavro"), "101");
+  EXPECT_EQ(RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT")), "Runtime error 101 at 0001:0090.");
+  EXPECT_EQ(ReadWholeFile(after + "/TOPDL.ANS"), "old\r\n");
+  EXPECT_EQ(Entries(after), (std::set<std::string>{"FILL", "TOPDL.ANS"}));
+}
+
+// Two old bulletins whose names differ in case alone, as a Linux
+// directory can hold them: DOS deletes the one it sees, and the rename
+// then finds the other in the name's place and fails. The old file is
+// gone, so the new one stays as TOPDL.$$$, whole, and the message on the
+// screen names it; the status is DOS's for the rename.
+TEST(DosKavro, ARenameThatFailsAfterTheOldBulletinWentKeepsTheNewOne) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const BoardRun expected = LinuxRun(SampleBoard(directory.Path, "linux"), {"TOPDL", "/A"});
+  ASSERT_EQ(expected.Status, 0);
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string text = board + "/BBS/TEXT";
+  WriteWholeFile(text + "/TOPDL.ANS", "old\r\n");
+  WriteWholeFile(text + "/topdl.ans", "old\r\n");
+  std::string screen;
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A", &screen);
+  EXPECT_EQ(run.Status, 5);
+  EXPECT_EQ(run.ErrorLine, "Runtime error 005 at 0001:00A0.");
+  ASSERT_TRUE(std::filesystem::exists(text + "/TOPDL.$$$"));
+  EXPECT_EQ(ReadWholeFile(text + "/TOPDL.$$$"), expected.Bulletin);
+  EXPECT_EQ(Entries(text).size(), 2u);  // one of the old two, and the new one
+  std::string shown;
+  for (size_t cell = 0; cell < screen.size(); cell += 2) shown += screen[cell];
+  EXPECT_NE(shown.find("the new one is kept as C:\\BBS\\TEXT\\TOPDL.$$$"), std::string::npos) << shown;
+}
+
 // The stored path of the counted field at `at` (its length byte, then its
 // characters) lengthened by ".\" up to `length` characters at most: the
 // same directory, named the long way.
@@ -403,24 +521,17 @@ void LengthenStoredPath(std::string& record, size_t at, size_t length) {
   record.replace(at + 1, path.size(), path);
 }
 
-// A board at the DOS heap's worst: every kind of warning at its cap (21
-// file lists and FAREAS.DAT ending in a partial record, 21 exclusion lines
-// of 40 characters naming no area, the top files' description entries
-// naming other files), the stored paths as long as DOS opens them, and
-// .FAD files large enough for a whole read buffer. Their warnings and
-// buffers outgrow the heap (some 24 KB) by about 2 KB while the
-// descriptions are looked up: the run ends as memory running out does on
-// every host, status 8 and its error line, the old bulletin kept and no
-// temporary file left.
-TEST(DosKavro, ABoardBeyondTheHeapEndsTheRunWithStatus8) {
-  const DosTools tools = FindDosTools();
-  SKIP_WITHOUT_DOS_TOOLS(tools);
+// Makes the board one at the DOS heap's worst: every kind of warning at
+// its cap (21 file lists and FAREAS.DAT ending in a partial record, 21
+// exclusion lines of 40 characters naming no area, the top files'
+// description entries naming other files), the stored paths as long as DOS
+// opens them, and lists longer than the largest read buffer.
+void MakeHeapWorstBoard(const std::string& board) {
   // DOSBox opens a path of at most 80 characters: the directory's 66 and
   // a file name of up to 12.
   constexpr size_t kLongDirectory = 66;
-  constexpr size_t kReadBufferBytes = 4096;
-  TemporaryDirectory directory;
-  const std::string board = SampleBoard(directory.Path, "dos", {"--areas", "30", "--files-per-area", "2"});
+  // Every entry's offset lies inside the .FAD.
+  constexpr size_t kDescriptionBytes = 16 * 1024;
   const std::string bbs = board + "/BBS";
   std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
   LengthenStoredPath(config, kDataPathOffset, kLongDirectory);
@@ -434,17 +545,47 @@ TEST(DosKavro, ABoardBeyondTheHeapEndsTheRunWithStatus8) {
     const std::string path = file.path().string();
     if (file.path().extension() == ".FA") WriteWholeFile(path, ReadWholeFile(path) + std::string(50, 'x'));
     // Each entry's name is twelve form feeds.
-    if (file.path().extension() == ".FAD") WriteWholeFile(path, std::string(kReadBufferBytes, '\x0C'));
+    if (file.path().extension() == ".FAD") WriteWholeFile(path, std::string(kDescriptionBytes, '\x0C'));
   }
   std::vector<std::string> lines;
   for (int line = 0; line <= 20; ++line) lines.push_back("Z" + std::to_string(1000000 + line) + std::string(32, 'Q'));
   WriteWholeFile(bbs + "/EXCLUDE.KVR", DosLines(lines));
   WriteWholeFile(bbs + "/TEXT/TOPDL.ANS", "old\r\n");
-  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
-  EXPECT_EQ(run.Status, 8);
-  EXPECT_EQ(run.ErrorLine, "Runtime error 008 at 0001:00B0.");
-  EXPECT_EQ(run.Bulletin, "old\r\n");
-  EXPECT_EQ(Entries(bbs + "/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+}
+
+// The board at the DOS heap's worst has more warnings than the DOS build
+// holds: the first ones are kept whole and the rest counted in a last
+// line, and the run ends as on Linux, with the plain frame and with a
+// panel (whose lines take the same memory whichever is drawn), and no
+// temporary file left.
+TEST(DosKavro, ABoardAtTheHeapsWorstRunsWithItsWarningsCounted) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  // Lists longer than the largest read buffer (12 KB).
+  const std::vector<std::string> options = {"--areas", "30", "--files-per-area", "140"};
+  TemporaryDirectory directory;
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux", options);
+  const std::string dosBoard = SampleBoard(directory.Path, "dos", options);
+  MakeHeapWorstBoard(linuxBoard);
+  MakeHeapWorstBoard(dosBoard);
+  std::string linuxWarnings;
+  const BoardRun expected = LinuxRun(linuxBoard, {"TOPDL", "/A"}, &linuxWarnings);
+  ASSERT_EQ(expected.Status, 0);
+  ASSERT_GT(linuxWarnings.size(), 8u * 1024);  // far more than the DOS build holds
+  for (const char* words : {"TOPDL /A", "TOPDL"}) {
+    SCOPED_TRACE(words);
+    std::string screen;
+    const BoardRun run = DosRun(tools, directory.Path, dosBoard, words, &screen);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.ErrorLine, "");
+    const std::string table = expected.Bulletin.substr(expected.Bulletin.find("|08\xDA[ |07#"));
+    ASSERT_GE(run.Bulletin.size(), table.size());
+    EXPECT_EQ(run.Bulletin.substr(run.Bulletin.size() - table.size()), table);
+    EXPECT_EQ(Entries(dosBoard + "/BBS/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+    std::string shown;
+    for (size_t cell = 0; cell < screen.size(); cell += 2) shown += screen[cell];
+    EXPECT_NE(shown.find(" more warnings are left out: there is no room for them"), std::string::npos) << shown;
+  }
 }
 
 // The exclusion list at its cap on a board of 1001 areas, each line
@@ -604,6 +745,26 @@ TEST(DosKavro, RunsIn128KilobytesOfFreeMemory) {
                 static_cast<uintmax_t>(std::filesystem::file_size(tools.Build + "/KAVRO.EXE")), b.Name,
                 Field(run, "least").c_str(), Field(run, "touched").c_str(), Field(run, "stack").c_str(), elapsed.c_str());
   }
+}
+
+// The lists are read in the largest blocks that the heap holds beside
+// everything else of a run, 12 KB, where the other record files take 4 KB
+// at a time: RUNIN counts KAVRO's reads (int 21h AH=3Fh) on the board of
+// 100 lists of 93,000 bytes, eight reads each, in 128 KB of free memory.
+TEST(DosKavro, TheListsAreReadIn12KilobyteBlocks) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  constexpr size_t kListBlockBytes = 12 * 1024 / kFileRecordSize * kFileRecordSize;
+  constexpr int kLists = 100;
+  constexpr int kReadsPerList = 8;  // 93,000 bytes in blocks of 12,276
+  constexpr int kOtherReads = 50;   // CONFIG.TG, FAREAS.DAT, EXCLUDE.KVR and the ten .FADs, with room
+  TemporaryDirectory directory;
+  const LimitedRun run = RunInDos(tools, directory.Path, SampleBoard(directory.Path, "dos", kLargeBoard), "READS", "TOPDL /A");
+  EXPECT_EQ(Field(run, "status"), "0");
+  EXPECT_EQ(Field(run, "largest"), std::to_string(kListBlockBytes));
+  const int reads = std::stoi(Field(run, "reads"));
+  EXPECT_GE(reads, kLists * kReadsPerList);
+  EXPECT_LE(reads, kLists * kReadsPerList + kOtherReads);
 }
 
 // With less memory free than its code and its whole 64 KB data segment

@@ -46,9 +46,15 @@ int ChoosePanel() {
   }
 }
 
+// Each line is built and written in turn, in one buffer of the size that
+// holds the longest: the memory taken is the same whichever panel is drawn.
 void WriteHeader(TextFile& file, bool plainHeader) {
-  const std::vector<std::string> lines = plainHeader ? PlainFrameLines() : PanelLines(ChoosePanel());
-  for (const std::string& line : lines) {
+  const int header = plainHeader ? kPlainFrame : ChoosePanel();
+  std::string line;
+  line.reserve(kMostHeaderLineBytes);
+  for (int i = 0; i < HeaderLineCount(header); ++i) {
+    line.clear();
+    AppendHeaderLine(line, header, i);
     WriteFileText(file, line);
     EndFileLine(file);
   }

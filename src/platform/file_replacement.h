@@ -54,6 +54,7 @@ struct FileReplacement {
   int Descriptor = -1;
   std::string TargetPath;     // the name the finished file takes
   std::string TemporaryPath;  // where it is written until then; empty when written directly
+  std::string KeptPath;       // where a finished file that could not take the target's name was left, or empty
   bool Direct = false;        // written straight into a descriptor, an existing device or a FIFO
   bool NameTaken = false;     // something had the target's name when the replacement started
   std::string NotKept;        // the old file's attributes that the new one lacks ("owner and group"), or empty
@@ -82,7 +83,9 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
 ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view bytes);
 /// Syncs the file to the disk, honours a pending signal, and then renames it
 /// over the target and closes it. On failure the temporary file stays until
-/// AbandonReplacement (or the destructor) removes it.
+/// AbandonReplacement (or the destructor) removes it, except where the old
+/// file was removed already (DOS, which cannot rename over it): then the
+/// new one is never removed, and KeptPath names it.
 ReplacementFailure FinishReplacement(FileReplacement& file);
 /// Closes the file and removes the unfinished temporary file, if any.
 void AbandonReplacement(FileReplacement& file);

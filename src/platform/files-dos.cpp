@@ -8,7 +8,15 @@
 
 const int kPathMissingError = kPathNotFound;
 const size_t kRecordBufferBytes = 4 * 1024;
+// The lists' buffer, during the scan alone: with everything else a run
+// holds then at its most (the area table's buffer, the warnings at their
+// bound, the longest paths) the 24 KB heap keeps some 2 KB spare. Each
+// read moves three times as much as 4 KB did, for a third of the calls.
+const size_t kLargestRecordBufferBytes = 12 * 1024;
 const size_t kTextBufferBytes = 1024;
+// A description's entry and its first line are some 60 bytes: a small
+// buffer takes the same few bytes of the heap for every look-up.
+const size_t kByteBufferBytes = 64;
 
 namespace {
 

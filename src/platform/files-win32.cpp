@@ -12,7 +12,9 @@
 
 const int kPathMissingError = ERROR_PATH_NOT_FOUND;
 const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kLargestRecordBufferBytes = 128 * 1024;
 const size_t kTextBufferBytes = 64 * 1024;
+const size_t kByteBufferBytes = 4096;
 
 namespace {
 

@@ -66,7 +66,6 @@ int OpenExisting(std::string_view stored, IoOperation operation, std::string& ho
   return kNoDescriptor;
 }
 
-constexpr size_t kByteFileBufferBytes = 4096;
 constexpr char kCtrlZ = 26;
 
 // Makes the buffer hold at least size bytes, keeping the unread ones at its start.
@@ -150,10 +149,13 @@ void CloseReported(int& descriptor, IoOperation operation, std::string_view stor
 }
 
 // A directory that lets no temporary file be made is said in words: the
-// bulletin itself may well be writable.
+// bulletin itself may well be writable; so is where a new version that
+// could not take the old one's name was kept.
 [[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
   std::string reason;
   if (failure.Step == ReplacementStep::TemporaryDenied) reason = ReplacementFailureText(failure);
+  if (!file.NewVersion.KeptPath.empty())
+    reason = ReplacementFailureText(failure) + "; the old file is gone, the new one is kept as " + file.NewVersion.KeptPath;
   FailIo(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error,
          std::move(reason));
 }
@@ -167,19 +169,21 @@ void CloseQuietly(RecordFile& file) {
   file.Descriptor = kNoDescriptor;
 }
 
-void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
+void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, RecordBuffer buffer) {
   IoFailure failure;
-  if (!TryOpenRecordFile(file, path, recordSize, failure)) FatalIoError(failure);
+  if (!TryOpenRecordFile(file, path, recordSize, failure, buffer)) FatalIoError(failure);
 }
 
-bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure) {
+bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure,
+                       RecordBuffer buffer) {
   CloseQuietly(file);
   file.StoredPath.assign(path);
   file.RecordSize = std::max<size_t>(recordSize, 1);
   file.Descriptor = OpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length, failure);
   if (file.Descriptor == kNoDescriptor) return false;
-  size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
-                                         : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
+  const size_t block = buffer == RecordBuffer::Largest ? kLargestRecordBufferBytes : kRecordBufferBytes;
+  size_t capacity =
+      file.RecordSize == 1 ? kByteBufferBytes : std::max<size_t>(1, block / file.RecordSize) * file.RecordSize;
   if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
   file.Position = 0;
   file.BufferStart = file.BufferEnd = 0;

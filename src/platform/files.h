@@ -36,13 +36,20 @@ struct RecordFile {
   ~RecordFile();
 };
 
+/// How large a record file's buffer is: the host's usual block, or, for a
+/// file read once from its start to its end (a file list), the largest
+/// block that the host's memory allows beside everything else of a run.
+enum class RecordBuffer { Usual, Largest };
+
 /// Opens an existing file for reading, positioned at record 0. The file is
 /// opened without waiting (a FIFO cannot block the run) and must be a
 /// regular file: anything else is access denied.
-void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize);
+void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize,
+                    RecordBuffer buffer = RecordBuffer::Usual);
 /// As OpenRecordFile, but a file that cannot be opened gives false and the
 /// failure instead of ending the run (for the files that may be absent).
-bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure);
+bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure,
+                       RecordBuffer buffer = RecordBuffer::Usual);
 /// Closes the file; closing a closed file does nothing.
 void CloseFile(RecordFile& file);
 /// Length div record size.

@@ -21,6 +21,12 @@ extern const int kPathMissingError;
 /// least), and the size of a text file's buffer.
 extern const size_t kRecordBufferBytes;
 extern const size_t kTextBufferBytes;
+/// The most bytes a record file read from start to end (RecordBuffer::Largest)
+/// reads at once.
+extern const size_t kLargestRecordBufferBytes;
+/// The size of a byte file's buffer (a file of records of one byte, read
+/// at any offset: the descriptions).
+extern const size_t kByteBufferBytes;
 
 /// Ends the run with the failure of an I/O operation on a file.
 [[noreturn]] void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host,

@@ -203,7 +203,7 @@ int ScanEveryArea(HeldReadingLine& reading) {
     const bool scanned = GoOnPastFailure([&] {
       // The list is opened even for an excluded area: a missing one ends the run.
       FileListPath(area, listPath);
-      OpenRecordFile(list, listPath, kFileRecordSize);
+      OpenRecordFile(list, listPath, kFileRecordSize, RecordBuffer::Largest);
       const uint64_t fileCount = RecordCount(list);
       if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
       if (fileCount > 0 && !excluded) {
