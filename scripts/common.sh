@@ -28,13 +28,15 @@ kavro_cross_targets=(arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf s390x:s39
 kavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # kavro_build BUILD_DIRECTORY [TARGET...]: configures the build directory
-# (Ninja, PNG pictures on, and whatever kavro_configure holds) and builds
-# the targets, or everything.
+# (Ninja for a new one, an existing one with its own generator; its
+# KAVRO_PNG as it stands, and whatever kavro_configure holds) and builds the
+# targets, or everything.
 kavro_configure=()
 kavro_build() {
-  local build=$1
+  local build=$1 generator=(-G Ninja)
   shift
-  cmake -S "$kavro_root" -B "$build" -G Ninja -DKAVRO_PNG=ON "${kavro_configure[@]}" >/dev/null  # errors still show
+  if [ -f "$build/CMakeCache.txt" ]; then generator=(); fi
+  cmake -S "$kavro_root" -B "$build" "${generator[@]}" "${kavro_configure[@]}" >/dev/null  # errors still show
   if [ $# -gt 0 ]; then
     cmake --build "$build" --target "$@"
   else

@@ -650,27 +650,36 @@ TEST(DosKavro, TheCheckIsLeftOutAndSaysSo) {
   EXPECT_EQ(help.find("--json"), std::string::npos);
 }
 
-// The download for DOS: KAVRO.EXE as built and its manual, both under 8.3
-// names, the manual's lines ended by CR LF alone.
-TEST(DosKavro, ThePackageHoldsTheProgramAndItsManualForDos) {
+// The download for DOS, itself under an 8.3 name that a DOS board's file
+// list can hold (KAVRO101.ZIP for 1.01): KAVRO.EXE as built, its manual and
+// the licence, all under 8.3 names, the texts' lines ended by CR LF alone.
+TEST(DosKavro, ThePackageHoldsTheProgramItsManualAndTheLicenceForDos) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
   const std::string unzip = "/usr/bin/unzip";
   if (!std::filesystem::exists(unzip)) SKIP_FOR_MISSING_TOOL("unzip", "unzip");
-  const std::string zip = tools.Build + "/kavro-" + std::string(kVersionNumber) + "-dos.zip";
+  std::string name = "KAVRO";
+  for (char c : kVersionNumber)
+    if (c != '.') name += c;
+  name = name.substr(0, 8);
+  const std::string zip = tools.Build + "/" + name + ".ZIP";
   const ProcessResult names = RunProcess(ProcessRun(unzip, {"-Z1", zip}));
   ASSERT_EQ(names.Status, 0) << names.Err;
-  EXPECT_EQ(names.Out, "KAVRO.EXE\nKAVRO.TXT\n");
+  EXPECT_EQ(names.Out, "KAVRO.EXE\nKAVRO.TXT\nLICENSE.TXT\n");
   EXPECT_EQ(RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.EXE"})).Out, ReadWholeFile(tools.Build + "/KAVRO.EXE"));
-  const std::string manual = RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.TXT"})).Out;
-  ASSERT_FALSE(manual.empty());
-  size_t lineFeeds = 0;
-  for (size_t at = manual.find('\n'); at != std::string::npos; at = manual.find('\n', at + 1)) {
-    ++lineFeeds;
-    ASSERT_TRUE(at > 0 && manual[at - 1] == '\r') << "a line feed without CR at byte " << at;
+  for (const char* text : {"KAVRO.TXT", "LICENSE.TXT"}) {
+    SCOPED_TRACE(text);
+    const std::string bytes = RunProcess(ProcessRun(unzip, {"-p", zip, text})).Out;
+    ASSERT_FALSE(bytes.empty());
+    size_t lineFeeds = 0;
+    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+      ++lineFeeds;
+      ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line feed without CR at byte " << at;
+    }
+    EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')));
   }
-  EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(manual.begin(), manual.end(), '\r')));
-  EXPECT_NE(manual.find("KAVRO TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
+  EXPECT_NE(RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.TXT"})).Out.find("KAVRO TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
+  EXPECT_NE(RunProcess(ProcessRun(unzip, {"-p", zip, "LICENSE.TXT"})).Out.find("MIT License\r\n"), std::string::npos);
 }
 
 // KAVRO.EXE with the words, started by RUNIN (tests/dos/run_in-dos.cpp) in

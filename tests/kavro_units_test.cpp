@@ -1,4 +1,4 @@
-// The shipped systemd units and the README's cron line, played on a fresh
+// The shipped systemd units and the documented cron line, played on a fresh
 // sample board as systemd and cron run them: their commands word by word with the variables of the example
 // board file, in the directory and with the drive variables they give, and
 // the path unit's trigger as a test of its flag file. systemd-analyze checks
@@ -158,14 +158,15 @@ TEST_F(ShippedUnits, TheEventsFlagStartsOneRunOfTheBoardsServiceAndNoFlagNone) {
   EXPECT_EQ(ModificationTime(Bulletin), written);
 }
 
-// The README's cron line as cron runs it (through /bin/sh), with logger
-// standing in for the system log: the screen, then the run's status.
+// The cron line of the Linux page (docs/linux.md) as cron runs it (through
+// /bin/sh), with logger standing in for the system log: the screen, then
+// the run's status.
 TEST_F(ShippedUnits, TheCronLineLogsTheScreenAndTheStatus) {
   std::string command;
-  for (const std::string& line : SplitLines(ReadWholeFile(std::string(KAVRO_SOURCE_DIR) + "/README.md")))
+  for (const std::string& line : SplitLines(ReadWholeFile(std::string(KAVRO_SOURCE_DIR) + "/docs/linux.md")))
     if (line.find("30 4 * * *") != std::string::npos && line.find("logger -t kavro") != std::string::npos)
       command = line.substr(line.find('*', line.find("* * *") + 4) + 1);
-  ASSERT_FALSE(command.empty()) << "the README shows no cron line that logs";
+  ASSERT_FALSE(command.empty()) << "docs/linux.md shows no cron line that logs";
   const auto replace = [&command](const std::string& what, const std::string& with) {
     for (size_t at; (at = command.find(what)) != std::string::npos;) command.replace(at, what.size(), with);
   };
