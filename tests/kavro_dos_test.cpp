@@ -217,6 +217,7 @@ struct BoardRun {
   int Status = -1;
   std::string ErrorLine;
   std::string Bulletin;  // empty when none was written
+  std::string Log;       // standard output, as a batch file keeps it
 };
 
 // The Linux kavro on the board, in its BBS directory with drive C: mapped
@@ -228,7 +229,7 @@ BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& word
   if (err != nullptr) *err = result.Err;
   const std::string bulletin = board + "/BBS/TEXT/" + (words.empty() ? "" : words[0]) + ".ANS";
   return {result.Status, RuntimeErrorLine(result.Out),
-          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string()};
+          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string(), result.Out};
 }
 
 // KAVRO.EXE on the board under DOSBox (the board is drive C:), its
@@ -244,7 +245,8 @@ BoardRun DosRun(const DosTools& tools, const std::string& directory, const std::
                                "\\SCRDUMP C:\\SCREEN.BIN\n"));
   BoardRun run;
   if (status.count("kavro") != 0) run.Status = std::stoi(status.at("kavro"));
-  run.ErrorLine = RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT"));
+  run.Log = ReadWholeFile(board + "/OUT.TXT");
+  run.ErrorLine = RuntimeErrorLine(run.Log);
   const std::string name = words.substr(0, words.find(' '));
   const std::string bulletin = board + "/BBS/TEXT/" + name + ".ANS";
   if (std::filesystem::exists(bulletin)) run.Bulletin = ReadWholeFile(bulletin);
@@ -322,7 +324,9 @@ std::string NumberedLines(int count) {
 }
 
 // Boards that end the run or warn: the same status, error line and
-// bulletin as the Linux kavro's.
+// bulletin as the Linux kavro's, and a log (KAVRO > OUT.TXT) that holds the
+// error line and then what the Linux kavro says on standard error, in the
+// same order: its error in plain words, then its warnings.
 TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
@@ -332,10 +336,11 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     std::function<void(const std::string& bbs)> Change;
     const char* Words;
     int Status;  // the Linux kavro's
+    const char* DosError = nullptr;  // the error in words where DOS says it otherwise
   } kCases[] = {
-      // a file list that is not there: file not found at its open
+      // a file list that is not there: file not found at its open, said in words
       {"nofa", {}, [](const std::string& bbs) { std::filesystem::remove(bbs + "/FILES/GAMES/GAMES.FA"); }, "TOPDL /A",
-       2},
+       2, "kavro: cannot open \"C:\\BBS\\FILES\\GAMES\\GAMES.FA\": file not found (DOS error 2)"},
       // FAREAS.DAT cut in its last record: a warning, the whole records ranked,
       // and one for the exclusion that named the area cut off
       {"short",
@@ -384,12 +389,66 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     c.Change(dosBoard + "/BBS");
     std::vector<std::string> words;
     for (const std::string& word : SplitLines(c.Words, " ")) words.push_back(word);
-    const BoardRun expected = LinuxRun(linuxBoard, words);
+    std::string linuxErr;
+    const BoardRun expected = LinuxRun(linuxBoard, words, &linuxErr);
     EXPECT_EQ(expected.Status, c.Status);
     const BoardRun got = DosRun(tools, directory.Path, dosBoard, c.Words);
     EXPECT_EQ(got.Status, expected.Status);
     EXPECT_EQ(got.ErrorLine, expected.ErrorLine);
     EXPECT_EQ(got.Bulletin, expected.Bulletin);
+    std::vector<std::string> log = expected.ErrorLine.empty() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{expected.ErrorLine};
+    for (std::string line : SplitLines(linuxErr, "\n")) {
+      // DOS opens the stored path itself: no host path in brackets.
+      for (size_t at; (at = line.find(" (" + linuxBoard + "/")) != std::string::npos;)
+        line.erase(at, line.find(')', at) + 1 - at);
+      if (!line.empty()) log.push_back(line);
+    }
+    if (c.DosError != nullptr) {
+      ASSERT_GE(log.size(), 2u);
+      log[1] = c.DosError;
+    }
+    EXPECT_EQ(got.Log, DosLines(log));
+  }
+}
+
+// A failed night's report as the screen shows it, with standard output
+// the console, a file and NUL: the error line on a row of its own below the
+// area being read, the error in plain words once, on the screen as well
+// when the log takes standard output.
+TEST(DosKavro, TheReportStandsOnTheScreenOnceWhereverStandardOutputGoes) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const std::string errorLine = "Runtime error 002 at 0001:0010.";
+  const std::string plain = "kavro: cannot open \"C:\\BBS\\FILES\\GAMES\\GAMES.FA\": file not found (DOS error 2)";
+  const struct {
+    const char* Redirection;
+    std::vector<std::string> Rows;  // the screen's rows from row 6 on
+    std::string Log;                // what C:\OUT.TXT holds after
+  } kCases[] = {
+      {"", {errorLine, plain}, ""},                                     // the console: everything once
+      {"> C:\\OUT.TXT", {plain}, DosLines({errorLine, plain})},          // a log: the words on the screen too
+      {"> NUL", {plain}, ""},                                           // NUL: the same
+  };
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  std::filesystem::remove(board + "/BBS/FILES/GAMES/GAMES.FA");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Redirection);
+    WriteWholeFile(board + "/OUT.TXT", "");
+    EXPECT_EQ(RunOnDosDrive(tools, directory.Path, board, {"KAVRO.EXE", "SCRDUMP.EXE"},
+                            "cd \\BBS\n"
+                            "\\KAVRO TOPDL " + std::string(c.Redirection) + "\n"
+                            "call \\STATUS.BAT kavro\n"
+                            "\\SCRDUMP C:\\SCREEN.BIN\n"),
+              "kavro 2\r\n");
+    const std::string screen = ReadWholeFile(board + "/SCREEN.BIN");
+    ASSERT_EQ(screen.size(), kScreenBytes);
+    EXPECT_EQ(ScreenRow(screen, 5), " Reading... Comm Programs");
+    std::vector<std::string> rows;
+    for (int row = 6; row <= kScreenRows && !ScreenRow(screen, row).empty(); ++row) rows.push_back(ScreenRow(screen, row));
+    EXPECT_EQ(rows, c.Rows);
+    EXPECT_EQ(ReadWholeFile(board + "/OUT.TXT"), c.Log);
   }
 }
 
@@ -529,7 +588,7 @@ TEST(DosKavro, ThePackageHoldsTheProgramAndItsManualForDos) {
     ASSERT_TRUE(at > 0 && manual[at - 1] == '\r') << "a line feed without CR at byte " << at;
   }
   EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(manual.begin(), manual.end(), '\r')));
-  EXPECT_NE(manual.find("KAVRO TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
+  EXPECT_NE(manual.find("KAVRO TOPDL > KAVRO.LOG\r\n    IF ERRORLEVEL 1"), std::string::npos);
 }
 
 // KAVRO.EXE with the words, started by RUNIN (tests/dos/run_in-dos.cpp) in

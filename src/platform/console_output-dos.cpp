@@ -76,10 +76,15 @@ void FlushConsole() {
   if (Pending) Paint();
 }
 
+// The lines after the screen (the error line, the report) go through DOS at
+// the cursor: it goes to the start of a row of their own.
 void FinishConsoleOutput() {
-  if (Drawn) Paint();
+  if (!Drawn) return;
+  if (Screen().CursorColumn != 1) EndLine();
+  Paint();
 }
 
 int ConsoleOutputError() { return 0; }
 
 void WriteStandardOutput(std::string_view bytes) { WriteDosText(1, bytes.data(), bytes.size()); }
+
