@@ -453,6 +453,65 @@ TEST(DosKavro, TheReportStandsOnTheScreenOnceWhereverStandardOutputGoes) {
 }
 
 // The stored path of the counted field at `at` (its length byte, then its
+// characters) replaced by another.
+void ReplaceStoredPath(std::string& record, size_t at, const std::string& path) {
+  record[at] = static_cast<char>(path.size());
+  record.replace(at + 1, path.size(), path);
+}
+
+// What DOS cannot make said first and plainly, with the status of old
+// (a ROOTNAME with a dot, with or without the extension typed); a long
+// ROOTNAME told under the name DOS writes; and a missing directory stored
+// with "/" told as path not found, as on Linux.
+TEST(DosKavro, RootNamesAndStoredSlashesAreToldAsDosTakesThem) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const struct {
+    const char* Words;
+    const char* DataPath;  // CONFIG.TG's, where the case changes it
+    int Status;
+    std::vector<std::string> Log;
+    std::set<std::string> Text;  // the TEXT directory after the run
+  } kCases[] = {
+      // the extension typed: refused before anything is read, the old bulletin kept
+      {"TOPDL.ANS", nullptr, 2,
+       {"Runtime error 002 at 0001:0080.",
+        "kavro: cannot create \"TOPDL.ANS.ANS\": \"TOPDL.ANS\" is not a DOS base name: leave out the .ANS, as in kavro "
+        "TOPDL"},
+       {"TOPDL.ANS"}},
+      // another dot
+      {"TOP.DL /A", nullptr, 2,
+       {"Runtime error 002 at 0001:0080.",
+        "kavro: cannot create \"TOP.DL.ANS\": \"TOP.DL\" is not a DOS base name: a base name has no dot; give one of at "
+        "most 8 characters, as in kavro TOPDL"},
+       {"TOPDL.ANS"}},
+      // longer than 8 characters: the name DOS cuts it to
+      {"TOPDOWNLOADS /A", nullptr, 0,
+       {"kavro: warning: the ROOTNAME \"TOPDOWNLOADS\" is no DOS base name (at most 8 characters, no blank, dot, "
+        "control character or any of \"*+,/:;<=>?[\\]|): DOS writes the bulletin as \"TOPDOWNL.ANS\"",
+        "kavro: warning: created \"C:\\BBS\\TEXT\\TOPDOWNLOADS.ANS\", a bulletin that was not there before: if the BBS "
+        "shows another one, check the ROOTNAME"},
+       {"TOPDL.ANS", "TOPDOWNL.ANS"}},
+  };
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string config = ReadWholeFile(board + "/BBS/CONFIG.TG");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Words);
+    std::string changed = config;
+    if (c.DataPath != nullptr) ReplaceStoredPath(changed, kDataPathOffset, c.DataPath);
+    WriteWholeFile(board + "/BBS/CONFIG.TG", changed);
+    std::filesystem::remove(board + "/BBS/TEXT/TOPDOWNL.ANS");
+    WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+    const BoardRun run = DosRun(tools, directory.Path, board, c.Words);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Log, DosLines(c.Log));
+    EXPECT_EQ(Entries(board + "/BBS/TEXT"), c.Text);
+    EXPECT_EQ(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS"), "old\r\n");
+  }
+}
+
+// The stored path of the counted field at `at` (its length byte, then its
 // characters) lengthened by ".\" up to `length` characters at most: the
 // same directory, named the long way.
 void LengthenStoredPath(std::string& record, size_t at, size_t length) {
