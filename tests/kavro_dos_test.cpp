@@ -492,6 +492,11 @@ TEST(DosKavro, RootNamesAndStoredSlashesAreToldAsDosTakesThem) {
         "kavro: warning: created \"C:\\BBS\\TEXT\\TOPDOWNLOADS.ANS\", a bulletin that was not there before: if the BBS "
         "shows another one, check the ROOTNAME"},
        {"TOPDL.ANS", "TOPDOWNL.ANS"}},
+      // a missing directory stored with "/": path not found
+      {"TOPDL /A", "C:/BBS/NODATA/", 3,
+       {"Runtime error 003 at 0001:0010.",
+        "kavro: cannot open \"C:/BBS/NODATA/FAREAS.DAT\" (C:\\BBS\\NODATA\\FAREAS.DAT): path not found (DOS error 3)"},
+       {"TOPDL.ANS"}},
   };
   TemporaryDirectory directory;
   const std::string board = SampleBoard(directory.Path, "dos");
