@@ -132,9 +132,9 @@ TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
 // missing directory and a device; a file larger than the segment read in
 // blocks; a short read ending the run through the registered clean-ups;
 // the bulletin replaced through its ".$$$" file, an abandoned one leaving
-// the old file; the text reader's line ends; the clock; Ctrl-Break at the
-// next output, on the screen in video memory; and its vector given back at
-// the end (a second run finds another's there).
+// the old file; the text reader's line ends; error codes in words; the
+// clock; Ctrl-Break at the next output, on the screen in video memory; and
+// its vector given back at the end (a second run finds another's there).
 TEST(DosPrograms, HostPartsWorkUnderDos) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
@@ -172,6 +172,8 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
       {"createfail", "3"},                         // no such directory for the bulletin
       {"nested", "0 inner-cleaned ended 5 outer-cleaned"},  // a step's end inside a step
       {"lines", "[a][b][c]"},                      // CR LF and LF both end a line
+      // DOS's codes in words, the program's own code for a full disk, a code without words
+      {"words", "access denied (DOS error 5); disk full (error 101); DOS error 87"},
       {"clock", "valid"},
       {"clockstep", "forward"},
       {"break", "255"},                            // Ctrl-Break at the next output

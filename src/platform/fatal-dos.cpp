@@ -42,7 +42,8 @@ constexpr char kErrorWords[] =
 
 }  // namespace
 
-// "file not found (DOS error 2)": the words, and the number beside them.
+// "file not found (DOS error 2)": the words, and the number beside them;
+// "disk full (error 101)".
 std::string SystemErrorText(int systemError) {
   const char* words = "";
   const char* open = "";
@@ -56,8 +57,10 @@ std::string SystemErrorText(int systemError) {
     while (*++entry != 0) {
     }
   }
+  // The program's own codes (100 and up) are no DOS errors.
   char text[48];
-  std::snprintf(text, sizeof text, "%s%sDOS error %d%s", words, open, systemError, close);
+  std::snprintf(text, sizeof text, "%s%s%s %d%s", words, open, systemError < kDiskReadError ? "DOS error" : "error",
+                systemError, close);
   return text;
 }
 
