@@ -87,4 +87,3 @@ void FinishConsoleOutput() {
 int ConsoleOutputError() { return 0; }
 
 void WriteStandardOutput(std::string_view bytes) { WriteDosText(1, bytes.data(), bytes.size()); }
-
