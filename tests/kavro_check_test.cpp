@@ -170,9 +170,8 @@ TEST(CheckRun, TheRootNameIsCheckedAsARunChecksIt) {
        "another ROOTNAME\n"},
       // the extension typed, and a new bulletin; the switch after it is ignored
       {{"--check", "TOPDL.ANS", "/A"}, 0,
-       "warning: the ROOTNAME \"TOPDL.ANS\" is no DOS base name (at most 8 characters, no blank, dot, control "
-       "character or any of \"*+,/:;<=>?[\\]|): DOS shows the bulletin \"TOPDL.ANS.ANS\" only under a shortened name "
-       "or not at all\n"
+       "warning: the ROOTNAME \"TOPDL.ANS\" is no DOS base name: leave out the .ANS, as in kavro TOPDL (DOS shows the "
+       "bulletin \"TOPDL.ANS.ANS\" only under a shortened name or not at all)\n"
        "warning: a run would create \"TEXT\\TOPDL.ANS.ANS\"" +
            std::string(RunsWindowsPrograms() ? "" : " (TEXT/TOPDL.ANS.ANS)") +
            ", a bulletin that is not there yet: if the BBS shows another one, check the ROOTNAME\n"},

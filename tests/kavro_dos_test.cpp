@@ -139,9 +139,9 @@ TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
 // missing directory and a device; a file larger than the segment read in
 // blocks; a short read ending the run through the registered clean-ups;
 // the bulletin replaced through its ".$$$" file, an abandoned one leaving
-// the old file; the text reader's line ends; the clock; Ctrl-Break at the
-// next output, on the screen in video memory; and its vector given back at
-// the end (a second run finds another's there).
+// the old file; the text reader's line ends; error codes in words; the
+// clock; Ctrl-Break at the next output, on the screen in video memory; and
+// its vector given back at the end (a second run finds another's there).
 TEST(DosPrograms, HostPartsWorkUnderDos) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
@@ -179,6 +179,8 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
       {"createfail", "3"},                         // no such directory for the bulletin
       {"nested", "0 inner-cleaned ended 5 outer-cleaned"},  // a step's end inside a step
       {"lines", "[a][b][c]"},                      // CR LF and LF both end a line
+      // DOS's codes in words, the program's own code for a full disk, a code without words
+      {"words", "access denied (DOS error 5); disk full (error 101); DOS error 87"},
       {"clock", "valid"},
       {"clockstep", "forward"},
       {"break", "255"},                            // Ctrl-Break at the next output
@@ -224,6 +226,7 @@ struct BoardRun {
   int Status = -1;
   std::string ErrorLine;
   std::string Bulletin;  // empty when none was written
+  std::string Log;       // standard output, as a batch file keeps it
 };
 
 // The Linux kavro on the board, in its BBS directory with drive C: mapped
@@ -235,7 +238,7 @@ BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& word
   if (err != nullptr) *err = result.Err;
   const std::string bulletin = board + "/BBS/TEXT/" + (words.empty() ? "" : words[0]) + ".ANS";
   return {result.Status, RuntimeErrorLine(result.Out),
-          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string()};
+          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string(), result.Out};
 }
 
 // KAVRO.EXE on the board under DOSBox (the board is drive C:), its
@@ -251,7 +254,8 @@ BoardRun DosRun(const DosTools& tools, const std::string& directory, const std::
                                "\\SCRDUMP C:\\SCREEN.BIN\n"));
   BoardRun run;
   if (status.count("kavro") != 0) run.Status = std::stoi(status.at("kavro"));
-  run.ErrorLine = RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT"));
+  run.Log = ReadWholeFile(board + "/OUT.TXT");
+  run.ErrorLine = RuntimeErrorLine(run.Log);
   const std::string name = words.substr(0, words.find(' '));
   const std::string bulletin = board + "/BBS/TEXT/" + name + ".ANS";
   if (std::filesystem::exists(bulletin)) run.Bulletin = ReadWholeFile(bulletin);
@@ -329,7 +333,9 @@ std::string NumberedLines(int count) {
 }
 
 // Boards that end the run or warn: the same status, error line and
-// bulletin as the Linux kavro's.
+// bulletin as the Linux kavro's, and a log (KAVRO > OUT.TXT) that holds the
+// error line and then what the Linux kavro says on standard error, in the
+// same order: its error in plain words, then its warnings.
 TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
@@ -339,10 +345,11 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     std::function<void(const std::string& bbs)> Change;
     const char* Words;
     int Status;  // the Linux kavro's
+    const char* DosError = nullptr;  // the error in words where DOS says it otherwise
   } kCases[] = {
-      // a file list that is not there: file not found at its open
+      // a file list that is not there: file not found at its open, said in words
       {"nofa", {}, [](const std::string& bbs) { std::filesystem::remove(bbs + "/FILES/GAMES/GAMES.FA"); }, "TOPDL /A",
-       2},
+       2, "kavro: cannot open \"C:\\BBS\\FILES\\GAMES\\GAMES.FA\": file not found (DOS error 2)"},
       // FAREAS.DAT cut in its last record: a warning, the whole records ranked,
       // and one for the exclusion that named the area cut off
       {"short",
@@ -391,12 +398,130 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     c.Change(dosBoard + "/BBS");
     std::vector<std::string> words;
     for (const std::string& word : SplitLines(c.Words, " ")) words.push_back(word);
-    const BoardRun expected = LinuxRun(linuxBoard, words);
+    std::string linuxErr;
+    const BoardRun expected = LinuxRun(linuxBoard, words, &linuxErr);
     EXPECT_EQ(expected.Status, c.Status);
     const BoardRun got = DosRun(tools, directory.Path, dosBoard, c.Words);
     EXPECT_EQ(got.Status, expected.Status);
     EXPECT_EQ(got.ErrorLine, expected.ErrorLine);
     EXPECT_EQ(got.Bulletin, expected.Bulletin);
+    std::vector<std::string> log = expected.ErrorLine.empty() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{expected.ErrorLine};
+    for (std::string line : SplitLines(linuxErr, "\n")) {
+      // DOS opens the stored path itself: no host path in brackets.
+      for (size_t at; (at = line.find(" (" + linuxBoard + "/")) != std::string::npos;)
+        line.erase(at, line.find(')', at) + 1 - at);
+      if (!line.empty()) log.push_back(line);
+    }
+    if (c.DosError != nullptr) {
+      ASSERT_GE(log.size(), 2u);
+      log[1] = c.DosError;
+    }
+    EXPECT_EQ(got.Log, DosLines(log));
+  }
+}
+
+// A failed night's report as the screen shows it, with standard output
+// the console, a file and NUL: the error line on a row of its own below the
+// area being read, the error in plain words once, on the screen as well
+// when the log takes standard output.
+TEST(DosKavro, TheReportStandsOnTheScreenOnceWhereverStandardOutputGoes) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const std::string errorLine = "Runtime error 002 at 0001:0010.";
+  const std::string plain = "kavro: cannot open \"C:\\BBS\\FILES\\GAMES\\GAMES.FA\": file not found (DOS error 2)";
+  const struct {
+    const char* Redirection;
+    std::vector<std::string> Rows;  // the screen's rows from row 6 on
+    std::string Log;                // what C:\OUT.TXT holds after
+  } kCases[] = {
+      {"", {errorLine, plain}, ""},                                     // the console: everything once
+      {"> C:\\OUT.TXT", {plain}, DosLines({errorLine, plain})},          // a log: the words on the screen too
+      {"> NUL", {plain}, ""},                                           // NUL: the same
+  };
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  std::filesystem::remove(board + "/BBS/FILES/GAMES/GAMES.FA");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Redirection);
+    WriteWholeFile(board + "/OUT.TXT", "");
+    EXPECT_EQ(RunOnDosDrive(tools, directory.Path, board, {"KAVRO.EXE", "SCRDUMP.EXE"},
+                            "cd \\BBS\n"
+                            "\\KAVRO TOPDL " + std::string(c.Redirection) + "\n"
+                            "call \\STATUS.BAT kavro\n"
+                            "\\SCRDUMP C:\\SCREEN.BIN\n"),
+              "kavro 2\r\n");
+    const std::string screen = ReadWholeFile(board + "/SCREEN.BIN");
+    ASSERT_EQ(screen.size(), kScreenBytes);
+    EXPECT_EQ(ScreenRow(screen, 5), " Reading... Comm Programs");
+    std::vector<std::string> rows;
+    for (int row = 6; row <= kScreenRows && !ScreenRow(screen, row).empty(); ++row) rows.push_back(ScreenRow(screen, row));
+    EXPECT_EQ(rows, c.Rows);
+    EXPECT_EQ(ReadWholeFile(board + "/OUT.TXT"), c.Log);
+  }
+}
+
+// The stored path of the counted field at `at` (its length byte, then its
+// characters) replaced by another.
+void ReplaceStoredPath(std::string& record, size_t at, const std::string& path) {
+  record[at] = static_cast<char>(path.size());
+  record.replace(at + 1, path.size(), path);
+}
+
+// What DOS cannot make said first and plainly, with the status of old
+// (a ROOTNAME with a dot, with or without the extension typed); a long
+// ROOTNAME told under the name DOS writes; and a missing directory stored
+// with "/" told as path not found, as on Linux.
+TEST(DosKavro, RootNamesAndStoredSlashesAreToldAsDosTakesThem) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const struct {
+    const char* Words;
+    const char* DataPath;  // CONFIG.TG's, where the case changes it
+    int Status;
+    std::vector<std::string> Log;
+    std::set<std::string> Text;  // the TEXT directory after the run
+  } kCases[] = {
+      // the extension typed: refused before anything is read, the old bulletin kept
+      {"TOPDL.ANS", nullptr, 2,
+       {"Runtime error 002 at 0001:0080.",
+        "kavro: cannot create \"TOPDL.ANS.ANS\": \"TOPDL.ANS\" is not a DOS base name: leave out the .ANS, as in kavro "
+        "TOPDL"},
+       {"TOPDL.ANS"}},
+      // another dot
+      {"TOP.DL /A", nullptr, 2,
+       {"Runtime error 002 at 0001:0080.",
+        "kavro: cannot create \"TOP.DL.ANS\": \"TOP.DL\" is not a DOS base name: a base name has no dot; give one of at "
+        "most 8 characters, as in kavro TOPDL"},
+       {"TOPDL.ANS"}},
+      // longer than 8 characters: the name DOS cuts it to
+      {"TOPDOWNLOADS /A", nullptr, 0,
+       {"kavro: warning: the ROOTNAME \"TOPDOWNLOADS\" is no DOS base name (at most 8 characters, no blank, dot, "
+        "control character or any of \"*+,/:;<=>?[\\]|): DOS writes the bulletin as \"TOPDOWNL.ANS\"",
+        "kavro: warning: created \"C:\\BBS\\TEXT\\TOPDOWNLOADS.ANS\", a bulletin that was not there before: if the BBS "
+        "shows another one, check the ROOTNAME"},
+       {"TOPDL.ANS", "TOPDOWNL.ANS"}},
+      // a missing directory stored with "/": path not found
+      {"TOPDL /A", "C:/BBS/NODATA/", 3,
+       {"Runtime error 003 at 0001:0010.",
+        "kavro: cannot open \"C:/BBS/NODATA/FAREAS.DAT\" (C:\\BBS\\NODATA\\FAREAS.DAT): path not found (DOS error 3)"},
+       {"TOPDL.ANS"}},
+  };
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string config = ReadWholeFile(board + "/BBS/CONFIG.TG");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Words);
+    std::string changed = config;
+    if (c.DataPath != nullptr) ReplaceStoredPath(changed, kDataPathOffset, c.DataPath);
+    WriteWholeFile(board + "/BBS/CONFIG.TG", changed);
+    std::filesystem::remove(board + "/BBS/TEXT/TOPDOWNL.ANS");
+    WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+    const BoardRun run = DosRun(tools, directory.Path, board, c.Words);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Log, DosLines(c.Log));
+    EXPECT_EQ(Entries(board + "/BBS/TEXT"), c.Text);
+    EXPECT_EQ(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS"), "old\r\n");
   }
 }
 
@@ -678,7 +803,7 @@ TEST(DosKavro, ThePackageHoldsTheProgramItsManualAndTheLicenceForDos) {
     }
     EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')));
   }
-  EXPECT_NE(RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.TXT"})).Out.find("KAVRO TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
+  EXPECT_NE(RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.TXT"})).Out.find("KAVRO TOPDL > KAVRO.LOG\r\n    IF ERRORLEVEL 1"), std::string::npos);
   EXPECT_NE(RunProcess(ProcessRun(unzip, {"-p", zip, "LICENSE.TXT"})).Out.find("MIT License\r\n"), std::string::npos);
 }
 

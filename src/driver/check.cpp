@@ -82,7 +82,7 @@ void RunCheck(std::string_view rootName, CheckReportForm form) {
   bool usableName = !rootName.empty();
   if (usableName) {
     WarnAboutRootName(rootName);
-    usableName = GoOnPastFailure([rootName] { RefuseDeviceName(rootName); });
+    usableName = GoOnPastFailure([rootName] { RefuseRootName(rootName); });
   }
   GoOnPastFailure(LoadExclusionList);
   if (GoOnPastFailure(LoadConfig)) {

@@ -13,17 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Whether a stored directory leads to a directory on this host, through the
-// look-up that a run's paths take.
-bool StoredDirectoryExists(const std::string& stored) {
-  const ResolvedPath resolved = ResolveDosPath(stored, false);
-  return resolved.Code == 0 && HostIsDirectory(resolved.HostPath);
-}
-
-}  // namespace
-
 int Refused(IoFailure& failure, int code, IoOperation operation, std::string_view stored, const std::string& host,
             int systemError, std::string reason) {
   failure.Code = code;
@@ -33,7 +22,7 @@ int Refused(IoFailure& failure, int code, IoOperation operation, std::string_vie
   failure.SystemError = systemError;
   failure.Reason = std::move(reason);
   if (stored.size() >= 2 && stored[1] == ':')
-    failure.Advice = DriveAdvice(stored, code, failure.Reason, DriveVariableValue(stored[0]), StoredDirectoryExists);
+    failure.Advice = HostDriveAdvice(stored, code, failure.Reason);
   return kNoDescriptor;
 }
 
