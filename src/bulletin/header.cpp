@@ -46,8 +46,10 @@ int ChoosePanel() {
   }
 }
 
-void WriteHeader(TextFile& file, bool plainHeader) {
-  const std::vector<std::string> lines = plainHeader ? PlainFrameLines() : PanelLines(ChoosePanel());
+int ChooseHeader(bool plainHeader) { return plainHeader ? kPlainFrame : ChoosePanel(); }
+
+void WriteHeader(TextFile& file, int header) {
+  const std::vector<std::string> lines = header == kPlainFrame ? PlainFrameLines() : PanelLines(header);
   for (const std::string& line : lines) {
     WriteFileText(file, line);
     EndFileLine(file);
