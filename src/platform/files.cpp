@@ -8,6 +8,7 @@
 #include "platform/fatal.h"
 #include "platform/host_files.h"
 #include "platform/messages.h"
+#include "platform/replacement_hints.h"
 #include "platform/warnings.h"
 
 #include <algorithm>
@@ -134,9 +135,16 @@ void FlushText(TextFile& file) {
 IoOperation OperationOf(ReplacementStep step) {
   switch (step) {
     case ReplacementStep::Start:
-    case ReplacementStep::TemporaryDenied: return IoOperation::CreateText;
+    case ReplacementStep::TemporaryDenied:
+    case ReplacementStep::ImmutableDirectory: return IoOperation::CreateText;
     case ReplacementStep::Write: return IoOperation::WriteText;
-    case ReplacementStep::Rename: return IoOperation::FinishText;
+    case ReplacementStep::Rename:
+    case ReplacementStep::Remove:
+    case ReplacementStep::StickyDirectory:
+    case ReplacementStep::ImmutableFile:
+    case ReplacementStep::AppendOnlyFile:
+    case ReplacementStep::AppendOnlyDirectory:
+    case ReplacementStep::ReadOnlyFile: return IoOperation::FinishText;
     default: return IoOperation::CloseText;
   }
 }
@@ -149,10 +157,10 @@ void CloseReported(int& descriptor, IoOperation operation, std::string_view stor
   if (const int error = HostClose(closing); error != 0) FailIo(kDiskReadError, operation, stored, host, error);
 }
 
-// A directory that lets no temporary file be made is said in words: the
-// bulletin itself may well be writable.
+// A directory that lets no temporary file be made is said in words (the
+// bulletin itself may well be writable), and so is what a trial foresees.
 [[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
-  std::string reason;
+  std::string reason = ForeseenReplacementText(failure);
   if (failure.Step == ReplacementStep::TemporaryDenied) reason = ReplacementFailureText(failure);
   FailIo(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error,
          std::move(reason));
