@@ -40,9 +40,12 @@ list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/ex
 # The host layer: the shared platform sources, and a DOS part (NAME-dos.cpp)
 # of each host service, from the lists in CMakeLists.txt, so that a new one
 # is in the DOS build too (or fails its build) unless it is named below. The
-# drive advice and the ending are DOS parts in place of shared ones.
+# drive advice, the words of a trial replacement's failure and the ending
+# are DOS parts in place of shared ones.
 set(kavro_dos_platform_sources ${kavro_platform_sources})
 list(TRANSFORM kavro_dos_platform_sources REPLACE "/drive_hints\\.cpp$" "/drive_hints-dos.cpp")
+# Nothing on DOS makes a trial of a replacement, whose words these are.
+list(TRANSFORM kavro_dos_platform_sources REPLACE "/replacement_hints\\.cpp$" "/replacement_hints-dos.cpp")
 list(TRANSFORM kavro_dos_platform_sources REPLACE "/ending\\.cpp$" "/ending-dos.cpp")
 # KAVRO.EXE draws its screen straight into video memory and hooks Ctrl-Break
 # and Ctrl-C itself (signals-dos.cpp), so the terminal and the signals'
@@ -90,7 +93,8 @@ kavro_dos_program(SCRDUMP ALL)
 # tests (tests/kavro_dos_test.cpp).
 kavro_dos_objects(HOSTCHK tests/dos/host_check-dos.cpp
   src/platform/clock.cpp src/platform/console.cpp src/platform/cp437.cpp src/platform/drive_hints-dos.cpp src/platform/fatal.cpp
-  src/platform/file_replacement.cpp src/platform/files.cpp src/platform/messages.cpp src/platform/warnings.cpp
+  src/platform/file_replacement.cpp src/platform/files.cpp src/platform/messages.cpp
+  src/platform/replacement_hints-dos.cpp src/platform/warnings.cpp
   src/platform/clock-dos.cpp src/platform/console_output-dos.cpp src/platform/dos_path-dos.cpp
   src/platform/ending-dos.cpp src/platform/fatal-dos.cpp src/platform/file_replacement-dos.cpp
   src/platform/files-dos.cpp src/platform/signals-dos.cpp src/platform/variant-kavro.cpp ${kavro_dos_runtime})

@@ -6,8 +6,10 @@
 kavro_build_packages=(cmake ninja-build g++ libgtest-dev libansilove-dev nlohmann-json3-dev)
 # What the test suite needs beyond the build: DOSBox for the DOS-side test,
 # groff for the manual page check, Chromium for the web page in a real browser,
-# Python for its own reading of the programs' JSON.
-kavro_test_packages=(dosbox groff-base chromium python3)
+# Python for its own reading of the programs' JSON, chattr for the check's
+# cases of immutable and append-only files (setpriv and unshare come with
+# util-linux, which every Debian system has).
+kavro_test_packages=(dosbox groff-base chromium python3 e2fsprogs)
 # What the Windows build, its tests under Wine and its ZIP need: the
 # mingw-w64 cross compiler, Wine, GoogleTest's sources (built for that build
 # alone), groff for the manual pages as text and unzip to check the ZIP.

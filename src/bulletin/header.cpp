@@ -46,10 +46,11 @@ int ChoosePanel() {
   }
 }
 
+int ChooseHeader(bool plainHeader) { return plainHeader ? kPlainFrame : ChoosePanel(); }
+
 // Each line is built and written in turn, in one buffer of the size that
 // holds the longest: the memory taken is the same whichever panel is drawn.
-void WriteHeader(TextFile& file, bool plainHeader) {
-  const int header = plainHeader ? kPlainFrame : ChoosePanel();
+void WriteHeader(TextFile& file, int header) {
   std::string line;
   line.reserve(kMostHeaderLineBytes);
   for (int i = 0; i < HeaderLineCount(header); ++i) {

@@ -10,6 +10,11 @@
 /// without reseeding.
 int ChoosePanel();
 
-/// Writes the plain frame when plainHeader is set, else the panel that
-/// ChoosePanel picks; every line ends with CR LF.
-void WriteHeader(TextFile& file, bool plainHeader);
+/// The number of the plain frame among the headers (the panels are 3 to 17).
+constexpr int kPlainFrame = 0;
+/// The header of a run: the plain frame when plainHeader is set, else the
+/// panel that ChoosePanel picks.
+int ChooseHeader(bool plainHeader);
+/// Writes the plain frame (kPlainFrame) or the panel of that number; every
+/// line ends with CR LF.
+void WriteHeader(TextFile& file, int header);

@@ -157,7 +157,13 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   switch (failure.Step) {
     case ReplacementStep::Start: return error == ENOENT ? kPathNotFound : CodeForOpenError(error);
     case ReplacementStep::TemporaryDenied: return kAccessDenied;
-    case ReplacementStep::Rename: return error == EACCES || error == EPERM || error == EISDIR ? kAccessDenied : kDiskWriteError;
+    case ReplacementStep::Rename:
+    case ReplacementStep::Remove: return error == EACCES || error == EPERM || error == EISDIR ? kAccessDenied : kDiskWriteError;
+    case ReplacementStep::StickyDirectory:
+    case ReplacementStep::ImmutableFile:
+    case ReplacementStep::AppendOnlyFile:
+    case ReplacementStep::ImmutableDirectory:
+    case ReplacementStep::AppendOnlyDirectory: return kAccessDenied;
     default: return kDiskWriteError;
   }
 }

@@ -90,7 +90,9 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   switch (failure.Step) {
     case ReplacementStep::Start: return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeForOpenError(failure.Error);
     case ReplacementStep::TemporaryDenied: return kAccessDenied;
-    case ReplacementStep::Rename: return IsHeldByAnother(error) ? kAccessDenied : kDiskWriteError;
+    case ReplacementStep::Rename:
+    case ReplacementStep::Remove: return IsHeldByAnother(error) ? kAccessDenied : kDiskWriteError;
+    case ReplacementStep::ReadOnlyFile: return kAccessDenied;
     default: return kDiskWriteError;
   }
 }

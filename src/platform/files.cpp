@@ -8,6 +8,7 @@
 #include "platform/fatal.h"
 #include "platform/host_files.h"
 #include "platform/messages.h"
+#include "platform/replacement_hints.h"
 #include "platform/warnings.h"
 
 #include <algorithm>
@@ -122,9 +123,16 @@ void FlushText(TextFile& file) {
 IoOperation OperationOf(ReplacementStep step) {
   switch (step) {
     case ReplacementStep::Start:
-    case ReplacementStep::TemporaryDenied: return IoOperation::CreateText;
+    case ReplacementStep::TemporaryDenied:
+    case ReplacementStep::ImmutableDirectory: return IoOperation::CreateText;
     case ReplacementStep::Write: return IoOperation::WriteText;
-    case ReplacementStep::Rename: return IoOperation::FinishText;
+    case ReplacementStep::Rename:
+    case ReplacementStep::Remove:
+    case ReplacementStep::StickyDirectory:
+    case ReplacementStep::ImmutableFile:
+    case ReplacementStep::AppendOnlyFile:
+    case ReplacementStep::AppendOnlyDirectory:
+    case ReplacementStep::ReadOnlyFile: return IoOperation::FinishText;
     default: return IoOperation::CloseText;
   }
 }
@@ -137,11 +145,11 @@ void CloseReported(int& descriptor, IoOperation operation, std::string_view stor
   if (const int error = HostClose(closing); error != 0) FailIo(kDiskReadError, operation, stored, host, error);
 }
 
-// A directory that lets no temporary file be made is said in words: the
-// bulletin itself may well be writable; so is where a new version that
-// could not take the old one's name was kept.
+// A directory that lets no temporary file be made is said in words (the
+// bulletin itself may well be writable), and so are what a trial foresees
+// and where a new version that could not take the old one's name was kept.
 [[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
-  std::string reason;
+  std::string reason = ForeseenReplacementText(failure);
   if (failure.Step == ReplacementStep::TemporaryDenied) reason = ReplacementFailureText(failure);
   if (!file.NewVersion.KeptPath.empty())
     reason = ReplacementFailureText(failure) + "; the old file is gone, the new one is kept as " + file.NewVersion.KeptPath;
