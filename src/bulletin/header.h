@@ -1,6 +1,7 @@
 // The bulletin's header: the plain frame or a quotation panel drawn by lot.
 #pragma once
 
+#include "bulletin/panels.h"
 #include "platform/files.h"
 
 /// Draws from the generator, reseeded from the clock before every draw,
@@ -10,8 +11,6 @@
 /// without reseeding.
 int ChoosePanel();
 
-/// The number of the plain frame among the headers (the panels are 3 to 17).
-constexpr int kPlainFrame = 0;
 /// The header of a run: the plain frame when plainHeader is set, else the
 /// panel that ChoosePanel picks.
 int ChooseHeader(bool plainHeader);
