@@ -224,10 +224,12 @@ TEST(DosPathResolver, ANameMadeDuringTheRunIsFoundLater) {
 TEST(DosPathResolver, ADirectoryThatCannotBeListedIsStillSearched) {
   FakeDirectories fake;
   fake.AddFile("locked/Exact.FA");
+  fake.AddFile("locked/CAPS.FA");
   fake.Lock("locked");
   ResolveInEveryOrder(fake, {
       {"LOCKED\\Exact.FA", false, 0, "locked/Exact.FA"},  // spelled as on the host: found
       {"LOCKED\\EXACT.FA", false, kAccessDenied, "locked/EXACT.FA"},  // another case needs the listing
+      {"LOCKED\\caps.fa", false, 0, "locked/CAPS.FA"},  // but capitals come first of every case: found
       {"LOCKED\\Exact.FA\\", false, 0, "locked/Exact.FA/"},
   });
   DosPathResolver resolver(fake, kLongestPath);
