@@ -522,7 +522,10 @@ struct DosPathResolver::Core {
         node = part.Entry != kNone ? NodeOfEntry(part.Entry) : NodeAt(part.HostPath);
         if (part.Entry != kNone && NameOf(Entries[part.Entry]) != name) Nodes[node].OtherCase = true;
         host = std::move(part.HostPath);
-        resolved.push_back({static_cast<size_t>(name.data() + name.size() - stored.data()), host.size(), node});
+        // A "." that leaves the host path "." is no prefix of the parts that
+        // follow (Join drops it): a path that shares it starts afresh.
+        if (host != ".")
+          resolved.push_back({static_cast<size_t>(name.data() + name.size() - stored.data()), host.size(), node});
       }
       return !failed;
     });

@@ -204,6 +204,21 @@ TEST(DosPathResolver, SiblingsThatShareAPrefixAndDrives) {
   });
 }
 
+// "." is the directory that the path has reached; at the start of a
+// relative path the host path does not spell it.
+TEST(DosPathResolver, DotPartsLeadNowhereElse) {
+  FakeDirectories fake;
+  fake.AddFile("text/A.ANS");
+  fake.AddFile("data/F.DAT");
+  ResolveInEveryOrder(fake, {
+      {".\\TEXT\\A.ANS", false, 0, "text/A.ANS"},
+      {".\\DATA\\F.DAT", false, 0, "data/F.DAT"},     // shares only ".\\" with the path before
+      {".\\.\\data\\F.DAT", false, 0, "data/F.DAT"},
+      {"DATA\\.\\F.DAT", false, 0, "data/./F.DAT"},   // "." further on stays in the host path
+      {".\\TEXTS\\A.ANS", false, kPathNotFound, "TEXTS"},
+  });
+}
+
 TEST(DosPathResolver, ANameMadeDuringTheRunIsFoundLater) {
   FakeDirectories fake;
   fake.AddFile("text/Old.ans");
