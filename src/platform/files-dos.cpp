@@ -88,3 +88,7 @@ bool HostIsDirectory(const std::string& hostPath) {
   const DosRegisters r = CallDos({.Ax = 0x4300, .Dx = OffsetOf(hostPath.c_str())});
   return !r.Carry && (r.Cx & 0x10) != 0;
 }
+
+// DOS tells no identity of a file.
+FileIdentity IdentityOf(const RecordFile&) { return {}; }
+bool StillTheFile(std::string_view, const FileIdentity&) { return true; }

@@ -98,3 +98,8 @@ bool IsDirectoryFailure(const IoFailure& failure) {
 }
 
 bool HostIsDirectory(const std::string& hostPath) { return IsDirectory(hostPath); }
+
+// Not looked at on Windows: a path counts as leading still to the file
+// that it led to.
+FileIdentity IdentityOf(const RecordFile&) { return {}; }
+bool StillTheFile(std::string_view, const FileIdentity&) { return true; }

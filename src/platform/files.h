@@ -14,10 +14,18 @@
 #include <string_view>
 #include <vector>
 
-/// A file of fixed-size records opened for reading, read through a buffer.
 /// The descriptor of a file that is not open.
 constexpr int kNoDescriptor = -1;
 
+/// What tells one file on the host from another (device and inode on
+/// POSIX): two opens met the same file only where both are equal. All zero
+/// where the host tells none (Windows, DOS).
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+};
+
+/// A file of fixed-size records opened for reading, read through a buffer.
 struct RecordFile {
   int Descriptor = kNoDescriptor;
   size_t RecordSize = 1;
@@ -45,6 +53,13 @@ void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize);
 bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure);
 /// Closes the file; closing a closed file does nothing.
 void CloseFile(RecordFile& file);
+/// The identity of the open file.
+FileIdentity IdentityOf(const RecordFile& file);
+/// Whether the stored path leads now to the file of this identity: false
+/// where it leads to another file or to none, as when a directory on its
+/// way was renamed away and another put in its place. Always true where the
+/// host tells no identities.
+bool StillTheFile(std::string_view path, const FileIdentity& identity);
 /// Length div record size.
 uint64_t RecordCount(const RecordFile& file);
 /// The next read starts at byte n x record size; past the end is no error.
