@@ -164,6 +164,11 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
   return got;
 }
 
+int HostSeek(int descriptor, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return EINVAL;
+  return lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
 int HostClose(int descriptor) {
   // An interrupted close has closed the descriptor all the same.
   return close(descriptor) != 0 && errno != EINTR ? errno : 0;

@@ -78,6 +78,12 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
   return ReadChunk(descriptor, nullptr, into, n, error);
 }
 
+int HostSeek(int descriptor, uint64_t offset) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(HandleOf(descriptor), to, nullptr, FILE_BEGIN) ? 0 : static_cast<int>(GetLastError());
+}
+
 int HostClose(int descriptor) {
   return CloseHandle(HandleOf(descriptor)) ? 0 : static_cast<int>(GetLastError());
 }

@@ -91,6 +91,7 @@ struct TextFile {
   std::vector<uint8_t> Buffer;
   size_t BufferStart = 0;
   size_t BufferEnd = 0;
+  uint64_t ReadBefore = 0;   // when reading: the bytes of the file before Buffer's
   bool SourceEnded = false;
 
   TextFile() = default;
@@ -104,16 +105,25 @@ struct TextFile {
 /// regular file.
 void OpenText(TextFile& file, std::string_view path);
 /// As OpenText, but returns false instead of failing; a file that is there
-/// but is not a regular file also leaves a warning.
-bool TryOpenText(TextFile& file, std::string_view path);
+/// but is not a regular file also leaves a warning, which ends with what
+/// the run does instead.
+bool TryOpenText(TextFile& file, std::string_view path, const char* instead = "read as if it were absent");
 /// The next line (ended by CR, a following LF skipped), cut to max bytes;
 /// the rest of the line is skipped. Ctrl-Z ends the text.
 std::string ReadLineLimited(TextFile& file, size_t max);
 /// The next line of a text written on any host: ended by CR, by LF or by
 /// CR LF; otherwise as ReadLineLimited.
 std::string ReadAnyLine(TextFile& file, size_t max);
+/// The first max bytes of the next line, as ReadAnyLine ends it, and no
+/// more: the rest of the line and its end come next.
+std::string ReadLineStart(TextFile& file, size_t max);
 /// True when no byte is left or the next byte is Ctrl-Z.
 bool AtEndOfText(TextFile& file);
+/// The offset in the file of the next byte to be read.
+inline uint64_t TextPosition(const TextFile& file) { return file.ReadBefore + file.BufferStart; }
+/// Makes the next byte read the one at the offset (a TextPosition); where
+/// the host cannot, the text ends there.
+void SeekText(TextFile& file, uint64_t offset);
 /// Starts a new version of the file (see StartReplacement: the name itself
 /// is replaced, a symbolic link by a regular file). It is written to a
 /// temporary file in the same directory, which CloseText renames over the
