@@ -105,7 +105,31 @@ bool IsDirectoryFailure(const IoFailure& failure) {
 
 bool HostIsDirectory(const std::string& hostPath) { return IsDirectory(hostPath); }
 
-// Not looked at on Windows: a path counts as leading still to the file
-// that it led to.
-FileIdentity IdentityOf(const RecordFile&) { return {}; }
-bool StillTheFile(std::string_view, const FileIdentity&) { return true; }
+namespace {
+
+// The volume's serial number and the file's index: what tells files apart.
+FileIdentity IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) return {};
+  return {information.dwVolumeSerialNumber,
+          uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
+}
+
+}  // namespace
+
+FileIdentity IdentityOf(const RecordFile& file) { return IdentityOfHandle(HandleOf(file.Descriptor)); }
+
+// The file system matches names ignoring case: the path as spelled is the
+// only one to try. Opened for no access at all, which any sharing allows.
+bool StillTheFile(std::string_view path, const FileIdentity& identity) {
+  if (identity.Device == 0 && identity.Inode == 0) return true;
+  const ResolvedPath resolved = SpelledDosPath(path);
+  if (resolved.Code != 0) return false;
+  const HANDLE handle = CreateFileW(ApiPath(resolved.HostPath).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const FileIdentity now = IdentityOfHandle(handle);
+  CloseHandle(handle);
+  return now.Device == identity.Device && now.Inode == identity.Inode;
+}

@@ -18,8 +18,9 @@
 constexpr int kNoDescriptor = -1;
 
 /// What tells one file on the host from another (device and inode on
-/// POSIX): two opens met the same file only where both are equal. All zero
-/// where the host tells none (Windows, DOS).
+/// POSIX, volume serial number and file index on Windows): two opens met
+/// the same file only where both are equal. All zero where the host tells
+/// none (DOS).
 struct FileIdentity {
   uint64_t Device = 0;
   uint64_t Inode = 0;
