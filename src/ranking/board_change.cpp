@@ -16,22 +16,24 @@ struct AreaList {
   int32_t Area = 0;
   FileIdentity List;
 };
-// The lists of the areas that the table holds entries of: 10 at most, and
-// one more while an area's are noted.
+// The lists of the areas that the table held entries of when one was last
+// noted: 10 at most.
 std::vector<AreaList> Lists;
 
 bool TableHoldsArea(int32_t area) {
   return std::any_of(TopTable.begin(), TopTable.end(),
-                     [area](const TopEntry& entry) { return !IsEmptyEntry(entry) && entry.AreaIndex == area; });
+                     [area](const TopEntry& entry) { return entry.AreaIndex == area && !IsEmptyEntry(entry); });
 }
 
 }  // namespace
 
 void ForgetAreaLists() { Lists.clear(); }
 
+// Ten comparisons for an area that entered nothing, the most of them.
 void NoteListOfArea(int32_t area, const RecordFile& list) {
+  if (!TableHoldsArea(area)) return;
   std::erase_if(Lists, [](const AreaList& held) { return !TableHoldsArea(held.Area); });
-  if (TableHoldsArea(area)) Lists.push_back({area, IdentityOf(list)});
+  Lists.push_back({area, IdentityOf(list)});
 }
 
 void EndIfListReplaced(const FileAreaRecord& area, const TopEntry& entry) {
