@@ -28,8 +28,8 @@ add_compile_options(-Oz -mllvm -inline-threshold=8)
 set(kavro_dos_runtime src/platform/runtime-dos.cpp)
 # The layers that only the Linux and Windows programs have, each left out
 # by a DOS part in its place: the check (--check, its JSON), the drive
-# advice (DOS maps its drives itself) and the hints of the exclusion list's
-# warnings.
+# advice (DOS maps its drives itself), the hints of the exclusion list's
+# warnings and the look for a board changed under the run.
 set(kavro_dos_driver_sources ${kavro_driver_sources})
 list(TRANSFORM kavro_dos_driver_sources REPLACE "/check\\.cpp$" "/check-dos.cpp")
 # Its --help text leaves those out too.
@@ -37,6 +37,10 @@ list(TRANSFORM kavro_dos_driver_sources REPLACE "/usage\\.cpp$" "/usage-dos.cpp"
 # The exclusion list's warnings come without their hints.
 set(kavro_dos_bbsfiles_sources ${kavro_bbsfiles_sources})
 list(TRANSFORM kavro_dos_bbsfiles_sources REPLACE "/exclusion_hints\\.cpp$" "/exclusion_hints-dos.cpp")
+# Nor does it look for a board changed under the run (DOS tells no identity
+# of a file).
+set(kavro_dos_ranking_sources ${kavro_ranking_sources})
+list(TRANSFORM kavro_dos_ranking_sources REPLACE "/board_change\\.cpp$" "/board_change-dos.cpp")
 # The host layer: the shared platform sources, and a DOS part (NAME-dos.cpp)
 # of each host service, from the lists in CMakeLists.txt, so that a new one
 # is in the DOS build too (or fails its build) unless it is named below. The
@@ -62,7 +66,7 @@ list(TRANSFORM kavro_dos_host_sources APPEND -dos.cpp)
 list(TRANSFORM kavro_dos_host_sources REPLACE "/read_ahead-dos\\.cpp$" "/read_ahead-win32.cpp")
 set(kavro_dos_sources
   ${kavro_dos_platform_sources} ${kavro_dos_host_sources} src/platform/variant-kavro.cpp
-  ${kavro_dos_bbsfiles_sources} ${kavro_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
+  ${kavro_dos_bbsfiles_sources} ${kavro_dos_ranking_sources} ${kavro_bulletin_sources} ${kavro_dos_driver_sources}
   src/driver/main.cpp)
 
 set(kavro_dos_link_script ${PROJECT_SOURCE_DIR}/src/platform/dos.ld)

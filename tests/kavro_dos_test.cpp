@@ -646,6 +646,28 @@ void LengthenStoredPath(std::string& record, size_t at, size_t length) {
   record.replace(at + 1, path.size(), path);
 }
 
+// Lines of EXCLUDE.KVR longer than an entry, one longer than the part of a
+// line that the list looks at: the warnings read their names again, from
+// the first line on, as far as they show them.
+TEST(DosKavro, LongExclusionLinesAreToldByTheirNames) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  WriteWholeFile(board + "/BBS/EXCLUDE.KVR",
+                 "  FIRSTLONGNAME\r\n" + std::string(5000, 'Y') + "\r\nSHORT\r\nLASTLONGNAME   \r\n");
+  std::string screen;
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A", &screen);
+  EXPECT_EQ(run.Status, 0);
+  std::string shown;  // the screen's characters, its rows one after another
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int cell = 0; cell < kScreenColumns; ++cell) shown += screen[(row - 1) * kRowBytes + cell * 2];
+  const std::string names[] = {"line 1: \"FIRSTLONGNAME\"", "line 2: \"" + std::string(40, 'Y') + "\"",
+                               "line 3: \"SHORT\"", "line 4: \"LASTLONGNAME\""};
+  for (const std::string& name : names)
+    EXPECT_NE(shown.find(name), std::string::npos) << name << " in\n" << shown;
+}
+
 // Makes the board one at the DOS heap's worst: every kind of warning at
 // its cap (21 file lists and FAREAS.DAT ending in a partial record, 21
 // exclusion lines of 40 characters naming no area, the top files'

@@ -81,6 +81,13 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
   return r.Ax;
 }
 
+int HostSeek(int descriptor, uint64_t offset) {
+  // Beyond what DOS can address is the file's end.
+  int error = 0;
+  SeekHandle(static_cast<uint16_t>(descriptor), 0, offset > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(offset), error);
+  return error;
+}
+
 int HostClose(int descriptor) {
   const DosRegisters r = CallDos({.Ax = 0x3E00, .Bx = static_cast<uint16_t>(descriptor)});
   return r.Carry ? r.Ax : 0;
@@ -96,3 +103,7 @@ bool HostIsDirectory(const std::string& hostPath) {
   const DosRegisters r = CallDos({.Ax = 0x4300, .Dx = OffsetOf(hostPath.c_str())});
   return !r.Carry && (r.Cx & 0x10) != 0;
 }
+
+// DOS tells no identity of a file.
+FileIdentity IdentityOf(const RecordFile&) { return {}; }
+bool StillTheFile(std::string_view, const FileIdentity&) { return true; }

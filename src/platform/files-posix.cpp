@@ -110,6 +110,25 @@ int HostOpenRegular(std::string_view stored, IoOperation operation, ResolvedPath
   return fd;
 }
 
+FileIdentity IdentityOf(const RecordFile& file) {
+  struct stat info {};
+  if (fstat(file.Descriptor, &info) != 0) return {};
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+// As an open looks the path up: as spelled, then ignoring case. Looked up
+// from the current directory, never from a held one: what counts is where
+// the path leads now.
+bool StillTheFile(std::string_view path, const FileIdentity& identity) {
+  if (identity.Device == 0 && identity.Inode == 0) return true;
+  const auto leadsThere = [&identity](const ResolvedPath& resolved) {
+    struct stat info {};
+    return resolved.Code == 0 && stat(resolved.HostPath.c_str(), &info) == 0 &&
+           static_cast<uint64_t>(info.st_dev) == identity.Device && static_cast<uint64_t>(info.st_ino) == identity.Inode;
+  };
+  return leadsThere(SpelledDosPath(path)) || leadsThere(ResolveDosPath(path, false));
+}
+
 namespace {
 
 // A read or pread that retries where a signal interrupted it (once the
@@ -145,6 +164,11 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
   const ssize_t got = ReadRetrying(descriptor, [&] { return read(descriptor, into, n); });
   error = got < 0 ? errno : 0;
   return got;
+}
+
+int HostSeek(int descriptor, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return EINVAL;
+  return lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
 }
 
 int HostClose(int descriptor) {

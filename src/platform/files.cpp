@@ -107,6 +107,7 @@ bool FillTextBuffer(TextFile& file) {
   int error = 0;
   const int64_t n = HostRead(file.Descriptor, file.Buffer.data(), file.Buffer.size(), error);
   if (n < 0) FailIo(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, error);
+  file.ReadBefore += file.BufferEnd;
   file.BufferStart = 0;
   file.BufferEnd = static_cast<size_t>(n);
   if (n == 0) file.SourceEnded = true;
@@ -261,17 +262,18 @@ bool OpenTextFor(TextFile& file, std::string_view path, IoFailure& failure) {
   if (file.Descriptor == kNoDescriptor) return false;
   file.Buffer.resize(kTextBufferBytes);
   file.BufferStart = file.BufferEnd = 0;
+  file.ReadBefore = 0;
   file.SourceEnded = false;
   return true;
 }
 
 }  // namespace
 
-bool TryOpenText(TextFile& file, std::string_view path) {
+bool TryOpenText(TextFile& file, std::string_view path, const char* instead) {
   IoFailure failure;
   if (OpenTextFor(file, path, failure)) return true;
   if (failure.Reason == kNotRegularFile || IsDirectoryFailure(failure))
-    Warn(ShownStoredPath(failure.StoredPath, failure.HostPath) + " is not a regular file: read as if it were absent");
+    Warn(ShownStoredPath(failure.StoredPath, failure.HostPath) + " is not a regular file: " + instead);
   return false;
 }
 
@@ -283,12 +285,14 @@ void OpenText(TextFile& file, std::string_view path) {
 namespace {
 
 // The next line, cut to max bytes, ended by CR (a following LF skipped) and,
-// where lineFeedEnds, by a lone LF too. Ctrl-Z ends the text.
-std::string ReadLine(TextFile& file, size_t max, bool lineFeedEnds) {
+// where lineFeedEnds, by a lone LF too; where wholeLine, the rest of the
+// line and its end are read too, else left to come next. Ctrl-Z ends the
+// text.
+std::string ReadLine(TextFile& file, size_t max, bool lineFeedEnds, bool wholeLine = true) {
   std::string line;
   while (FillTextBuffer(file)) {
     const char c = static_cast<char>(file.Buffer[file.BufferStart]);
-    if (c == kCtrlZ) return line;
+    if (c == kCtrlZ || (!wholeLine && (line.size() == max || c == '\r' || c == '\n'))) return line;
     ++file.BufferStart;
     if (c == '\n' && lineFeedEnds) return line;
     if (c == '\r') {
@@ -306,8 +310,16 @@ std::string ReadLineLimited(TextFile& file, size_t max) { return ReadLine(file, 
 
 std::string ReadAnyLine(TextFile& file, size_t max) { return ReadLine(file, max, true); }
 
+std::string ReadLineStart(TextFile& file, size_t max) { return ReadLine(file, max, true, false); }
+
 bool AtEndOfText(TextFile& file) {
   return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ;
+}
+
+void SeekText(TextFile& file, uint64_t offset) {
+  file.ReadBefore = offset;
+  file.BufferStart = file.BufferEnd = 0;
+  file.SourceEnded = HostSeek(file.Descriptor, offset) != 0;
 }
 
 void CreateText(TextFile& file, std::string_view path, ReplacedName name) {

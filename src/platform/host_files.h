@@ -50,6 +50,8 @@ int HostOpenRegular(std::string_view stored, IoOperation operation, ResolvedPath
 int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error);
 /// Reads up to n bytes from the file's position, likewise.
 int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error);
+/// Moves the file's position to the offset: 0, or the system error.
+int HostSeek(int descriptor, uint64_t offset);
 /// Closes the descriptor: 0, or the system error of a close that failed.
 int HostClose(int descriptor);
 /// The code that ends the run when a step of writing a new version fails.

@@ -1,0 +1,9 @@
+// The board's change under the run in the DOS build: not looked for, as DOS
+// tells no identity of a file; the check's room in the 64 KB code segment
+// is left to the run (board_change.cpp is the Linux and Windows programs'
+// part).
+#include "ranking/board_change.h"
+
+void ForgetAreaLists() {}
+void NoteListOfArea(int32_t, const RecordFile&) {}
+void EndIfListReplaced(const FileAreaRecord&, const TopEntry&) {}
