@@ -35,6 +35,8 @@ set(kavro_host_freestanding OFF)
 # The help texts send a reader to the manual page.
 set(kavro_host_manual_before "man ")
 set(kavro_host_manual_after "")
+# kavro-view's PNG pictures wherever libansilove is found (KAVRO_PNG).
+set(kavro_host_no_png)
 
 # On 32-bit Linux (armhf) the C library's file offsets, inode numbers and
 # times are 32 bits wide unless asked: a seek far past the end would wrap,
@@ -61,6 +63,7 @@ endif()
 set(kavro_host_variant_tests src/driver/run-posix_test.cpp)
 set(kavro_host_tests
   src/platform/directory_listings_test.cpp
+  src/bbsfiles/exclusion-posix_test.cpp
   src/platform/dos_path_resolver_test.cpp
   src/platform/dos_path_split_test.cpp
   src/platform/nodes_by_identity_test.cpp
@@ -88,6 +91,7 @@ if(CMAKE_CROSSCOMPILING)
   endif()
   set(kavro_host_suites_left_out
     DocumentedCommands "the documents' commands start the programs by name from a shell and systemd, which know no emulator"
+    SetUpScripts "the set-up scripts build and run this machine's programs; they are tested in its own build"
     ShippedUnits "the units' and the cron line's commands start the programs from env and a shell, which know no emulator")
 endif()
 

@@ -1,0 +1,6 @@
+// No words for what a trial of a replacement foresees, for a build without
+// the check (DOS), whose trial is the only one (check-dos.cpp);
+// replacement_hints.cpp holds the words of the Linux and Windows programs.
+#include "platform/replacement_hints.h"
+
+std::string ForeseenReplacementText(const ReplacementFailure&) { return {}; }
