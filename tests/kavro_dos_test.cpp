@@ -417,6 +417,16 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
       ASSERT_GE(log.size(), 2u);
       log[1] = c.DosError;
     }
+    // KAVRO.EXE holds 3 KB of warnings: the first ones whole, then a line
+    // that counts the rest, where Linux's go on.
+    const std::string leftOut = " more warnings are left out: there is no room for them";
+    if (const size_t at = got.Log.find(leftOut); at != std::string::npos) {
+      const size_t kept = static_cast<size_t>(std::count(got.Log.begin(), got.Log.begin() + at, '\n'));
+      ASSERT_LT(kept, log.size());
+      const size_t counted = log.size() - kept;
+      log.resize(kept);
+      log.push_back("kavro: warning: " + std::to_string(counted) + leftOut);
+    }
     EXPECT_EQ(got.Log, DosLines(log));
   }
 }

@@ -91,7 +91,7 @@ if(CMAKE_CROSSCOMPILING)
   endif()
   set(kavro_host_suites_left_out
     DocumentedCommands "the documents' commands start the programs by name from a shell and systemd, which know no emulator"
-    SetUpScripts "the set-up scripts build and run this machine's programs; they are tested in its own build"
+    SetUpScripts "the set-up scripts build and run this machine's programs, tested in its own build"
     ShippedUnits "the units' and the cron line's commands start the programs from env and a shell, which know no emulator")
 endif()
 
