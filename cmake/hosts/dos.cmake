@@ -72,7 +72,8 @@ set(kavro_host_left_out
   # straight into video memory and hooks Ctrl-Break and Ctrl-C itself
   # (signals-dos.cpp);
   terminal
-  # the held directories of kavro-view and kavro-mkboard, which DOS lacks.
+  # the held directories of kavro-view and kavro-mkboard, which this build
+  # does not make.
   tool_files)
 set(kavro_host_sources ${kavro_dos_platform_parts}
   src/bbsfiles/exclusion_hints-none.cpp src/ranking/board_change-none.cpp src/driver/check-dos.cpp

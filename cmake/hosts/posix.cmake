@@ -83,16 +83,45 @@ set(kavro_host_runs_process_tests ON)
 set(kavro_host_test_runner qemu)
 set(kavro_host_test_runner_package qemu-user-static)
 set(kavro_host_test_definitions)
-set(kavro_host_suites_left_out)
+# Only beside a Windows build: WindowsRun compares the two builds' bulletins.
+set(kavro_host_suites_left_out WindowsRun "compares with a Windows build's programs, beside one only")
 if(CMAKE_CROSSCOMPILING)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " kavro_emulator)
     set(kavro_host_test_definitions KAVRO_EMULATOR="${kavro_emulator}")
   endif()
-  set(kavro_host_suites_left_out
+  list(APPEND kavro_host_suites_left_out
     DocumentedCommands "the documents' commands start the programs by name from a shell and systemd, which know no emulator"
     SetUpScripts "the set-up scripts build and run this machine's programs, tested in its own build"
     ShippedUnits "the units' and the cron line's commands start the programs from env and a shell, which know no emulator")
 endif()
+# The DOS build whose programs the DOS process tests run under DOSBox.
+set(KAVRO_DOS_BUILD "" CACHE PATH "A DOS build directory (cmake/dos-i386.cmake) whose programs the tests run in DOSBox")
+list(APPEND kavro_host_test_definitions KAVRO_DOS_BUILD_DIR="${KAVRO_DOS_BUILD}")
+# With a Windows build beside this one (cmake -DKAVRO_WINDOWS_BUILD=DIR),
+# the process tests run once more on its programs under Wine, as
+# "windows:..." tests, and a run of each build's kavro is compared; they
+# leave out the suites that cannot hold there, each with the reason.
+set(KAVRO_WINDOWS_BUILD "" CACHE PATH "A Windows build directory whose programs the process tests also run under Wine")
+function(kavro_host_test_runs)
+  if(NOT KAVRO_WINDOWS_BUILD)
+    return()
+  endif()
+  if(NOT EXISTS ${KAVRO_WINDOWS_BUILD}/wine-run)
+    message(FATAL_ERROR "KAVRO_WINDOWS_BUILD=${KAVRO_WINDOWS_BUILD} is no Windows build with Wine (no wine-run there)")
+  endif()
+  set(not_under_wine
+    DosboxView "DOSBox reads the bulletin kavro writes, and WindowsRun shows that the Windows kavro writes the same bytes"
+    DosKavro "runs the DOS build's KAVRO.EXE in DOSBox against the Linux kavro and its screen model"
+    DosPrograms "runs the DOS build's programs in DOSBox, and no Windows program"
+    ManualPages "formats the manual pages with groff, and no program runs"
+    SetUpScripts "runs the set-up scripts and cmake of this machine, and no Windows program"
+    ShippedUnits "systemd's units and cron start the Linux programs"
+    ViewerInBrowser "the web page is the same bytes from either kavro-view (ViewOutputs), so Chromium lays it out once")
+  kavro_suite_filter(kavro_windows_filter PROCESS EXCLUDING ${not_under_wine})
+  gtest_discover_tests(kavro_tests DISCOVERY_TIMEOUT 60 TEST_PREFIX "windows:"
+    TEST_FILTER "${kavro_windows_filter}"
+    PROPERTIES ENVIRONMENT "KAVRO_WINDOWS_BUILD=${KAVRO_WINDOWS_BUILD}")
+endfunction()
 
 set(kavro_host_package ${PROJECT_SOURCE_DIR}/cmake/debian-package.cmake)
