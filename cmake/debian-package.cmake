@@ -6,9 +6,12 @@ install(TARGETS kavro velsor kavro-view kavro-mkboard RUNTIME DESTINATION ${CMAK
 install(FILES ${kavro_installed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The package's documents: the licence as Debian's copyright file, the
-# changelog (compressed as Debian keeps it), the examples of a nightly run
-# by systemd, and the package checker's overrides with their reasons.
+# changelog (compressed as Debian keeps it), the README with the sysop's
+# pages it links and its picture, the examples of a nightly run by
+# systemd, and the package checker's overrides with their reasons.
 set(kavro_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set(kavro_sysop_pages docs/sample-bulletin.png docs/running.md docs/linux.md docs/windows.md docs/dos.md
+  docs/raspberry-pi.md)
 if(KAVRO_GZIP)
   set(kavro_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${kavro_changelog}
@@ -17,6 +20,8 @@ if(KAVRO_GZIP)
   add_custom_target(kavro_changelog ALL DEPENDS ${kavro_changelog})
 endif()
 install(FILES packaging/copyright ${kavro_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${kavro_sysop_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The services name the program where this install puts it: the prefix is
 # known only when installing (cpack installs under /usr, `cmake --install
 # --prefix DIR` under DIR), so they are made then.
@@ -64,7 +69,7 @@ elseif(KAVRO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
-  if(KAVRO_PNG)
+  if(kavro_png)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libansilove1 (>= 1.3)")
   endif()
 endif()

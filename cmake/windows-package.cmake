@@ -1,7 +1,7 @@
 # The download for Windows users: `cpack -G ZIP` in the Windows build gives
 # kavro-VERSION-win64.zip with the four programs side by side, README.txt
-# (the Windows guide, packaging/windows/README.txt, with CR LF line ends)
-# and each manual page as plain text.
+# (the Windows guide, packaging/windows/README.txt), LICENSE.txt (the
+# licence), both with CR LF line ends, and each manual page as plain text.
 find_program(KAVRO_GROFF groff REQUIRED)
 find_program(KAVRO_SED sed REQUIRED)
 
@@ -12,6 +12,11 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/README.txt
   COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt > ${PROJECT_BINARY_DIR}/package/README.txt
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt VERBATIM)
 list(APPEND kavro_windows_documents ${PROJECT_BINARY_DIR}/package/README.txt)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/package
+  COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/LICENSE > ${PROJECT_BINARY_DIR}/package/LICENSE.txt
+  DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE VERBATIM)
+list(APPEND kavro_windows_documents ${PROJECT_BINARY_DIR}/package/LICENSE.txt)
 foreach(page ${kavro_man_pages})
   get_filename_component(program ${page} NAME_WE)
   set(text ${PROJECT_BINARY_DIR}/package/${program}.txt)

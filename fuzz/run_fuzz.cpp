@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace {
@@ -38,9 +39,12 @@ void RemoveBoardDirectory() {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The run writes TextPath + RootName + ".ANS". Drive C: is the board itself;
-// a path that climbs out of it or starts at the host's root is not run, so
-// that the fuzzer writes nowhere else on this machine.
+// The run writes TextPath + ROOTNAME + ".ANS", and --check its trial file
+// beside it. Drive C: is the board itself; a path that climbs out of it or
+// starts at the host's root is not run, so that the fuzzer writes nowhere
+// else on this machine. The ROOTNAME is the first word of a run's command
+// line and the second or third of a check's: every word is checked as if it
+// were the ROOTNAME.
 bool BulletinStaysInBoard(std::string_view config, std::string_view commandLine) {
   if (config.size() < kConfigRecordSize) return true;  // the run ends before writing
   const ConfigRecord record = DecodeConfigRecord(
@@ -48,27 +52,40 @@ bool BulletinStaysInBoard(std::string_view config, std::string_view commandLine)
   const std::string words(commandLine);
   const char* argv[] = {"kavro", words.c_str()};
   SetCommandLine(2, argv);
-  std::string path = record.TextPath + Parameter(1);
-  if (path.find("..") != std::string::npos) return false;
-  if (path.size() >= 2 && path[1] == ':') return true;  // C: is the board, no other drive is mapped
-  return path.empty() || !IsSeparator(path[0]);
+  for (int word = 1; word == 1 || !Parameter(word).empty(); ++word) {
+    const std::string path = record.TextPath + Parameter(word);
+    if (path.find("..") != std::string::npos) return false;
+    if (path.size() >= 2 && path[1] == ':') continue;  // C: is the board, no other drive is mapped
+    if (!path.empty() && IsSeparator(path[0])) return false;
+  }
+  return true;
 }
 
 constexpr std::string_view kPreviousBulletin = "yesterday's bulletin\r\n";
 
+// Every name in the board, in the order of their paths.
+std::set<std::filesystem::path> BoardNames() {
+  std::set<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(BoardDirectory)) names.insert(entry.path());
+  return names;
+}
+
 // What every run leaves, however it ended: a known status, no temporary
-// file anywhere in the board, and after a failure the old bulletin as it was.
-void CheckWhatTheRunLeft(int status) {
+// file anywhere in the board, and after a failure the old bulletin as it
+// was. A check leaves the board as it found it, whatever its status.
+void CheckWhatTheRunLeft(int status, bool check, const std::set<std::filesystem::path>& before) {
   switch (status) {
     case 0: case 2: case 3: case 4: case 5: case 100: case 101: break;
     default: std::abort();
   }
+  const std::set<std::filesystem::path> after = BoardNames();
   // A temporary file is ".NAME.kavro-XXXXXX"; a bulletin ends with ".ANS".
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(BoardDirectory)) {
-    const std::string name = entry.path().filename().string();
+  for (const std::filesystem::path& path : after) {
+    const std::string name = path.filename().string();
     if (name.front() == '.' && !name.ends_with(".ANS")) std::abort();
   }
-  if (status != 0) {
+  if (check && after != before) std::abort();
+  if (status != 0 || check) {
     std::ifstream in(BoardDirectory / "TEXT" / "TOPDL.ANS", std::ios::binary);
     const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (kept != kPreviousBulletin) std::abort();
@@ -104,11 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = kCommandLineSection + 1; i < kBoardSectionCount; ++i)
     if (sections[i]) WriteSection(BoardDirectory / kSectionFile[i], *sections[i]);
 
+  const std::set<std::filesystem::path> before = BoardNames();
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(BoardDirectory);
   const char* argv[] = {"kavro", commandLine.c_str()};
+  const bool check = AsksForCheck(2, argv);
   const int status = RunProgram(2, argv);
   std::filesystem::current_path(previous);
-  CheckWhatTheRunLeft(status);
+  CheckWhatTheRunLeft(status, check, before);
   return 0;
 }

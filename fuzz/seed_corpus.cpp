@@ -69,6 +69,16 @@ void WriteRunSeeds(const fs::path& directory) {
   drive.DataPath = "C:\\data\\";
   drive.TextPath = "c:\\TEXT";
   WriteSeed(directory, "drive-paths", BoardInput(drive, "\\BULLETIN /a"));
+
+  // --check's report as JSON, its switch before the ROOTNAME and after it.
+  WriteSeed(directory, "check-json", BoardInput(excluded, "--check --json TOPDL"));
+  WriteSeed(directory, "check-json-last", BoardInput(drive, "--check \\BULLETIN --json"));
+
+  // Lines longer than an entry that name no area: their warnings read the
+  // list again for the names as written.
+  Board cut = plain;
+  cut.ExclusionBytes = BytesOf("  GENERALFILES  \r\nDOORGAMES.FA\r\nB\r\n\tUNKNOWNAREA\r\n");
+  WriteSeed(directory, "exclusion-cut", BoardInput(cut, "TOPDL /A"));
 }
 
 void WriteRecordSeeds(const fs::path& directory) {
@@ -76,6 +86,37 @@ void WriteRecordSeeds(const fs::path& directory) {
   WriteSeed(directory, "area", Text(EncodeFileAreaRecord("|09Utilities", "UTILS", "C:\\BBS\\FILES\\UTILS\\")));
   WriteSeed(directory, "file", Text(EncodeFileRecord("MOONBASE.ZIP", 26, 300, 65535)));
   WriteSeed(directory, "entry", Text(EncodeDescriptionEntry("MOONBASE.ZIP", "A door game\r")));
+}
+
+// The DOS path look-up's input (dos_path_fuzz.cpp): names on disk, drive
+// variables and stored paths, one a line.
+void WriteDosPathSeeds(const fs::path& directory) {
+  const std::pair<const char*, const char*> seeds[] = {
+      {"case", "F three/Games.FA\nF three/GAMES.fa\nF three/games.fa\nF Only/ONE.FA\n"
+               "R THREE\\gaMES.FA\nR THREE\\Games.FA\nC THREE\\GAMES.FA\nR ONLY\\one.fa\nR ONLY\\one.fa\\X\n"
+               "C ONLY\\NEW.FA\nS three\\GAMES.FA\n"},
+      {"drives", "F board/bbs/Data/F.DAT\nF board/bbs/DataX/F.DAT\nF board/bbs/Dat/F.DAT\nV Cboard\nV d/board/bbs\n"
+                 "R C:\\BBS\\DATA\\F.DAT\nR C:\\BBS\\DATAX\\F.DAT\nR C:bbs/data/F.DAT\nA\nR D:DAT\\F.DAT\n"
+                 "R E:\\F.DAT\nS C:\\BBS\\DAT\\F.DAT\nR C:\\\nR C:\\BBS\\.\\..\\BBS\\Dat\\F.DAT\n"},
+      {"links", "D top/Areas\nF top/Areas/A.FA\nL top/Areas/loop>top\nL top/back>top/Areas\nU top/Areas\n"
+                "R TOP\\AREAS\\LOOP\\AREAS\\a.fa\nR top\\back\\A.FA\nR top\\Areas\\a.fa\nA\n"
+                "R TOP\\BACK\\..\\Areas\\A.FA\n"},
+      {"short", "N 24\nF averyveryverylongdirectory/name.txt\nR AVERYVERYVERYLONGDIRECTORY\\NAME.TXT\n"
+                "C averyveryverylongdirectory\\another.txt\n"},
+  };
+  for (const auto& [name, text] : seeds) WriteSeed(directory, name, text);
+}
+
+// The tools' command lines (options_fuzz.cpp): words ended by zero bytes.
+void WriteOptionSeeds(const fs::path& directory) {
+  using namespace std::string_literals;
+  const std::pair<const char*, std::string> seeds[] = {
+      {"viewer", "TOPDL.ANS\0--html\0page.html\0--title=Top ten\0--width=80\0-\0"s},
+      {"end-of-options", "--png\0--\0--json\0-x\0--\0"s},
+      {"numbers", "--count\00001000\0--seed=18446744073709551615\0--seed=18446744073709551616\0"s},
+      {"odd-bytes", "--na\xefme\0\x1b[2J\0\xe2\x80\xae\0="s},
+  };
+  for (const auto& [name, text] : seeds) WriteSeed(directory, name, text);
 }
 
 void WriteColourCodeSeeds(const fs::path& directory) {
@@ -134,6 +175,8 @@ int main(int argc, char** argv) {
   WriteRecordSeeds(root / "records");
   WriteColourCodeSeeds(root / "colour_code");
   WriteExclusionSeeds(root / "exclusion");
+  WriteDosPathSeeds(root / "dos_path");
+  WriteOptionSeeds(root / "options");
   WriteViewerSeeds(root / "viewer");
   return 0;
 }

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The title stands for a file name, any bytes at all: the document, title
   // included, is UTF-8 without control characters, and no text can open an
   // element.
-  const std::string html = PageHtml(page, title);
+  const std::string html = PageHtml(page, title, ReadTopTenTable(bulletin).Rows);
   Check(IsUtf8(html));
   Check(NoControlCharacters(html, false));
   Check(html.find("<script") == std::string::npos);

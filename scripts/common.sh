@@ -6,8 +6,10 @@
 kavro_build_packages=(cmake ninja-build g++ libgtest-dev libansilove-dev nlohmann-json3-dev)
 # What the test suite needs beyond the build: DOSBox for the DOS-side test,
 # groff for the manual page check, Chromium for the web page in a real browser,
-# Python for its own reading of the programs' JSON.
-kavro_test_packages=(dosbox groff-base chromium python3)
+# Python for its own reading of the programs' JSON, chattr for the check's
+# cases of immutable and append-only files (setpriv and unshare come with
+# util-linux, which every Debian system has).
+kavro_test_packages=(dosbox groff-base chromium python3 e2fsprogs)
 # What the Windows build, its tests under Wine and its ZIP need: the
 # mingw-w64 cross compiler, Wine, GoogleTest's sources (built for that build
 # alone), groff for the manual pages as text and unzip to check the ZIP.
@@ -35,13 +37,15 @@ kavro_cross_targets=(arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf s390x:s39
 kavro_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # kavro_build BUILD_DIRECTORY [TARGET...]: configures the build directory
-# (Ninja, PNG pictures on, and whatever kavro_configure holds) and builds
-# the targets, or everything.
+# (Ninja for a new one, an existing one with its own generator; its
+# KAVRO_PNG as it stands, and whatever kavro_configure holds) and builds the
+# targets, or everything.
 kavro_configure=()
 kavro_build() {
-  local build=$1
+  local build=$1 generator=(-G Ninja)
   shift
-  cmake -S "$kavro_root" -B "$build" -G Ninja -DKAVRO_PNG=ON "${kavro_configure[@]}" >/dev/null  # errors still show
+  if [ -f "$build/CMakeCache.txt" ]; then generator=(); fi
+  cmake -S "$kavro_root" -B "$build" "${generator[@]}" "${kavro_configure[@]}" >/dev/null  # errors still show
   if [ $# -gt 0 ]; then
     cmake --build "$build" --target "$@"
   else

@@ -156,6 +156,21 @@ void ExpectRuns(const DocumentedBlock& block, const Places& places) {
   }
 }
 
+// Whether the lines draw a picture, which a build without libansilove
+// (KAVRO_PNG off) cannot.
+bool DrawsAPicture(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.find("--png") != std::string::npos; });
+}
+
+// Why the blocks that draw pictures were not run, where this build has no
+// --png: the places of those blocks.
+std::string PicturesNotBuilt(const std::vector<std::string>& places) {
+  std::string reason = "kavro-view has no --png in this build (KAVRO_PNG off: no libansilove); not run:";
+  for (const std::string& place : places) reason += " " + place;
+  return reason;
+}
+
 struct SampleBoardPlaces {
   TemporaryDirectory Directory;
   Places At;
@@ -183,17 +198,32 @@ TEST(DocumentedCommands, TheReadmesLinuxCommandsRunOnASampleBoard) {
     EXPECT_TRUE(kinds.count(kind)) << "no block marked " << kind;
 
   SampleBoardPlaces board;
-  for (const DocumentedBlock& block : blocks)
-    if (block.Kind == "shell" || block.Kind == "crontab") ExpectRuns(block, board.At);
+  std::vector<std::string> notRun;
+  for (const DocumentedBlock& block : blocks) {
+    if (block.Kind != "shell" && block.Kind != "crontab") continue;
+    if (!kPngBuilt && DrawsAPicture(block.Lines)) {
+      notRun.push_back(block.Where);
+      continue;
+    }
+    ExpectRuns(block, board.At);
+  }
+  if (!notRun.empty()) GTEST_SKIP() << PicturesNotBuilt(notRun);
 }
 
 TEST(DocumentedCommands, TheManualPagesExamplesRunOnASampleBoard) {
   if (RunsWindowsPrograms()) GTEST_SKIP() << "the Linux commands; the Windows ones run in this test's Windows run";
   if (access("/usr/bin/groff", X_OK) != 0) SKIP_FOR_MISSING_TOOL("groff", "groff-base");
+  std::vector<std::string> notRun;
   for (const std::string& page : ManualPages()) {
+    const DocumentedBlock examples = ManualExamples(page);
+    if (!kPngBuilt && DrawsAPicture(examples.Lines)) {
+      notRun.push_back(examples.Where);
+      continue;
+    }
     SampleBoardPlaces board;
-    ExpectRuns(ManualExamples(page), board.At);
+    ExpectRuns(examples, board.At);
   }
+  if (!notRun.empty()) GTEST_SKIP() << PicturesNotBuilt(notRun);
 }
 
 // The service as shipped: its program, started in its WorkingDirectory=

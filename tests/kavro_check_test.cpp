@@ -1,6 +1,7 @@
 // kavro --check and velsor --check as processes: the report of a board as a
 // run would find it, the status a run would end with, and nothing written.
 #include "bbsfiles/board_writer.h"
+#include "support/missing_tool.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -170,9 +173,8 @@ TEST(CheckRun, TheRootNameIsCheckedAsARunChecksIt) {
        "another ROOTNAME\n"},
       // the extension typed, and a new bulletin; the switch after it is ignored
       {{"--check", "TOPDL.ANS", "/A"}, 0,
-       "warning: the ROOTNAME \"TOPDL.ANS\" is no DOS base name (at most 8 characters, no blank, dot, control "
-       "character or any of \"*+,/:;<=>?[\\]|): DOS shows the bulletin \"TOPDL.ANS.ANS\" only under a shortened name "
-       "or not at all\n"
+       "warning: the ROOTNAME \"TOPDL.ANS\" is no DOS base name: leave out the .ANS, as in kavro TOPDL (DOS shows the "
+       "bulletin \"TOPDL.ANS.ANS\" only under a shortened name or not at all)\n"
        "warning: a run would create \"TEXT\\TOPDL.ANS.ANS\"" +
            std::string(RunsWindowsPrograms() ? "" : " (TEXT/TOPDL.ANS.ANS)") +
            ", a bulletin that is not there yet: if the BBS shows another one, check the ROOTNAME\n"},
@@ -300,5 +302,237 @@ TEST(CheckRun, AsJsonTheProblemsAreTheLinesOfTheReport) {
   ASSERT_EQ(problems.size(), 4u) << json.Out;
   EXPECT_EQ(problems, std::vector<std::string>(lines.begin(), lines.begin() + 4));
 }
+
+// The bytes of the largest bulletin that a run can write on the healthy
+// board: 5 of the "~SC" line, 872 of panel 11 (the largest header) and
+// 1,124 of the table.
+constexpr long kLargestHealthyBulletin = 2001;
+
+TEST(CheckRun, TheTrialFileTakesTheLargestBulletinARunCanWrite) {
+  if (const std::string why = ResourceLimitsUntestable(); !why.empty()) GTEST_SKIP() << why;
+  TemporaryDirectory directory;
+  WriteBoard(HealthyBoard(), directory.Path);
+  WriteWholeFile(directory.Path + "/TEXT/TOPDL.ANS", "yesterday's bulletin");
+  const std::map<std::string, std::string> before = Snapshot(directory.Path);
+  const auto check = [&](long limit) {
+    ProcessRun run("kavro", {"--check", "TOPDL"}, directory.Path);
+    run.FileSizeLimit = limit;
+    return RunProcess(run);
+  };
+  const ProcessResult fits = check(kLargestHealthyBulletin);
+  EXPECT_EQ(fits.Status, 0) << fits.Out;
+  const ProcessResult oneShort = check(kLargestHealthyBulletin - 1);
+  EXPECT_EQ(oneShort.Status, 101) << oneShort.Out;
+  EXPECT_NE(oneShort.Out.find("error 101: cannot write \"TEXT\\TOPDL.ANS\""), std::string::npos) << oneShort.Out;
+  EXPECT_EQ(Snapshot(directory.Path), before) << "the trial file removed after the failed write too";
+  // A run fits in that room whichever panel it draws.
+  ProcessRun run("kavro", {"TOPDL"}, directory.Path);
+  run.FileSizeLimit = kLargestHealthyBulletin;
+  EXPECT_EQ(RunProcess(run).Status, 0);
+}
+
+// How a row starts the programs.
+enum class Start {
+  AsIs,
+  AsNobody,    // as the user nobody (setpriv), the test being root
+  OnFullDisk,  // TEXT a full tmpfs of its own, in a mount namespace of the program's own
+  ToFullDisk,  // standard output /dev/full; only the check runs
+};
+
+// What the check foresees where the bulletin goes, against what a run meets
+// there: each row lays a cause on the healthy board with yesterday's
+// bulletin; then the check runs and the run after it, started alike, and
+// both end with the row's status.
+struct PlaceCase {
+  std::string Name;
+  // Lays the cause on the board; why it cannot here, or empty.
+  std::function<std::string(const std::string& board)> Lay;
+  // Undoes what would keep the board from being removed.
+  std::function<void(const std::string& board)> Undo;
+  Start How;
+  int Status;        // the check's and the run's, on this host
+  std::string Told;  // in the check's line for the failure
+  std::vector<std::string> Check = {"--check", "TOPDL"};
+};
+
+const char kWindowsKnowNoFlags[] =
+    "the Windows programs know nothing of Linux's inode flags and sticky directories, which Wine meets beneath them";
+
+std::string NeedsRoot(const std::string& what) { return geteuid() == 0 ? std::string() : "needs root to " + what; }
+
+// Sets an inode flag ("+i", "+a") with chattr; why it cannot, or empty.
+std::string SetFlag(const std::string& flag, const std::string& path) {
+  if (RunsWindowsPrograms()) return kWindowsKnowNoFlags;
+  if (std::string why = NeedsRoot("set an inode flag"); !why.empty()) return why;
+  if (access("/usr/bin/chattr", X_OK) != 0) return MissingToolText("chattr", "e2fsprogs");
+  if (RunProcess(ProcessRun("/usr/bin/chattr", {flag, path})).Status != 0)
+    return "the file system of " + path + " has no inode flags";
+  return {};
+}
+void ClearFlags(const std::string& path) { RunProcess(ProcessRun("/usr/bin/chattr", {"-i", "-a", path})); }
+
+// TEXT sticky and open to all, the bulletin another user's (uid 1).
+std::string LaySticky(const std::string& board) {
+  if (std::string why = NeedsRoot("give the bulletin to another user"); !why.empty()) return why;
+  if (chmod(board.c_str(), 0755) != 0 || chmod((board + "/TEXT").c_str(), 01777) != 0 ||
+      chown((board + "/TEXT/TOPDL.ANS").c_str(), 1, 1) != 0)
+    return "cannot lay the sticky directory";
+  return {};
+}
+
+// The shell's part of a row on a full disk, in the mount namespace that
+// unshare makes for it, given TEXT, yesterday's bulletin, a listing file and
+// the program's command: TEXT becomes a tmpfs that holds the bulletin and is
+// full to the last byte, the command runs, and what TEXT then holds goes to
+// the listing.
+constexpr char kOnFullDisk[] = R"(
+text=$1 old=$2 listing=$3
+shift 3
+mount -t tmpfs -o size=64k tmpfs "$text" || exit 97
+cp "$old" "$text/TOPDL.ANS"
+dd if=/dev/zero of="$text/FILLER" bs=4096 2>/dev/null
+"$@"
+status=$?
+ls -A "$text" >"$listing"
+exit $status
+)";
+
+std::string CanMountFullDisk() {
+  if (RunsWindowsPrograms()) return "Wine's server, which opens the files, lives outside the mount namespace";
+  if (std::string why = NeedsRoot("mount a file system in a mount namespace"); !why.empty()) return why;
+  if (access("/usr/bin/unshare", X_OK) != 0) return MissingToolText("unshare", "util-linux");
+  TemporaryDirectory here;
+  if (RunProcess(ProcessRun("/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/mount", "-t", "tmpfs", "-o",
+                                                 "size=64k", "tmpfs", here.Path}))
+          .Status != 0)
+    return "cannot mount a tmpfs in a mount namespace here";
+  return {};
+}
+
+const PlaceCase kPlaceCases[] = {
+    // the run's rename is refused: only the bulletin's owner may replace it
+    {"StickyDirectoryOfAnotherUsersBulletin",
+     [](const std::string& board) {
+       if (RunsWindowsPrograms()) return std::string(kWindowsKnowNoFlags);
+       if (access("/usr/bin/setpriv", X_OK) != 0) return MissingToolText("setpriv", "util-linux");
+       if (std::string why = OtherUsersCannotRunPrograms(); !why.empty()) return why;
+       return LaySticky(board);
+     },
+     [](const std::string&) {}, Start::AsNobody, 5, "its directory is sticky and the file belongs to another user"},
+    // root is not held by the sticky rule
+    {"StickyDirectoryAsRoot", LaySticky, [](const std::string&) {}, Start::AsIs, 0, ""},
+    {"ImmutableBulletin", [](const std::string& board) { return SetFlag("+i", board + "/TEXT/TOPDL.ANS"); },
+     [](const std::string& board) { ClearFlags(board + "/TEXT/TOPDL.ANS"); }, Start::AsIs, 5,
+     "the file is immutable"},
+    {"AppendOnlyBulletin", [](const std::string& board) { return SetFlag("+a", board + "/TEXT/TOPDL.ANS"); },
+     [](const std::string& board) { ClearFlags(board + "/TEXT/TOPDL.ANS"); }, Start::AsIs, 5,
+     "the file is append-only"},
+    // a temporary file can be made, but neither renamed nor removed: the
+    // check makes none (the run leaves its own behind)
+    {"AppendOnlyTextDirectory", [](const std::string& board) { return SetFlag("+a", board + "/TEXT"); },
+     [](const std::string& board) { ClearFlags(board + "/TEXT"); }, Start::AsIs, 5,
+     "its directory is append-only"},
+    {"ImmutableTextDirectory", [](const std::string& board) { return SetFlag("+i", board + "/TEXT"); },
+     [](const std::string& board) { ClearFlags(board + "/TEXT"); }, Start::AsIs, 5, "its directory is immutable"},
+    // the trial's bytes meet the full disk as the run's do
+    {"FullTextFileSystem", [](const std::string&) { return CanMountFullDisk(); }, [](const std::string&) {},
+     Start::OnFullDisk, 101, "No space left on device"},
+    // Linux replaces a read-only file in a writable directory; Windows never
+    {"ReadOnlyBulletin",
+     [](const std::string& board) {
+       return chmod((board + "/TEXT/TOPDL.ANS").c_str(), 0444) == 0 ? std::string() : "cannot make it read-only";
+     },
+     [](const std::string&) {}, Start::AsIs, RunsWindowsPrograms() ? 5 : 0,
+     RunsWindowsPrograms() ? "the file is read-only" : ""},
+    // the report is the check's whole output: one lost is a failed write
+    {"ReportToAFullDisk", [](const std::string&) { return std::string(); }, [](const std::string&) {},
+     Start::ToFullDisk, 101, ""},
+    {"JsonReportToAFullDisk", [](const std::string&) { return std::string(); }, [](const std::string&) {},
+     Start::ToFullDisk, 101, "", {"--check", "--json", "TOPDL"}},
+};
+
+// The words that start the program with its arguments as ProcessRun does:
+// through Wine for the Windows build's, through the emulator where needed.
+std::vector<std::string> CommandWords(const std::string& program, const std::vector<std::string>& arguments) {
+  if (!RunsWindowsPrograms()) return Launching({}, program, arguments);
+  const ProcessRun wine = WindowsCommand({WindowsProgram(program)});
+  std::vector<std::string> words{wine.Program};
+  words.insert(words.end(), wine.Arguments.begin(), wine.Arguments.end());
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+class CheckPlace : public ::testing::TestWithParam<std::tuple<std::string, size_t>> {};
+
+TEST_P(CheckPlace, TheCheckEndsAsTheRunWhereTheBulletinGoes) {
+  const std::string program = std::get<0>(GetParam());
+  const PlaceCase& c = kPlaceCases[std::get<1>(GetParam())];
+  TemporaryDirectory directory, aside;
+  WriteBoard(HealthyBoard(), directory.Path);
+  const std::string bulletin = "~SC\r\nyesterday's bulletin\r\n";
+  WriteWholeFile(directory.Path + "/TEXT/TOPDL.ANS", bulletin);
+  WriteWholeFile(aside.Path + "/old", bulletin);
+  if (const std::string why = c.Lay(directory.Path); !why.empty()) {
+    c.Undo(directory.Path);
+    if (why.rfind("missing tool: ", 0) == 0 && ToolsRequired()) GTEST_FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  const std::string listing = aside.Path + "/listing";
+  const auto start = [&](const std::vector<std::string>& arguments) {
+    switch (c.How) {
+      case Start::AsIs: return RunProcess(ProcessRun(program, arguments, directory.Path));
+      case Start::AsNobody: return RunProcess(AsNobody(program, arguments, directory.Path));
+      case Start::OnFullDisk: {
+        std::vector<std::string> words{"-m", "--propagation", "private", "/bin/sh", "-c", kOnFullDisk, "sh",
+                                       directory.Path + "/TEXT", aside.Path + "/old", listing};
+        for (const std::string& word : CommandWords(program, arguments)) words.push_back(word);
+        return RunProcess(ProcessRun("/usr/bin/unshare", words, directory.Path));
+      }
+      case Start::ToFullDisk: {
+        std::vector<std::string> words{"-c", "exec \"$@\" >/dev/full", "sh"};
+        for (const std::string& word : CommandWords(program, arguments)) words.push_back(word);
+        return RunProcess(ProcessRun("/bin/sh", words, directory.Path));
+      }
+    }
+    return ProcessResult{};
+  };
+
+  const std::map<std::string, std::string> before = Snapshot(directory.Path);
+  const ProcessResult check = start(c.Check);
+  EXPECT_EQ(check.Status, c.Status) << check.Out << check.Err;
+  EXPECT_EQ(Snapshot(directory.Path), before) << "the check leaves the board as it was";
+  if (c.How == Start::OnFullDisk) {
+    EXPECT_EQ(ReadWholeFile(listing), "FILLER\nTOPDL.ANS\n") << "no trial file left on the full disk";
+  }
+  if (c.How == Start::ToFullDisk) {
+    EXPECT_EQ(check.Err, program + ": cannot write to standard output: " +
+                             (RunsWindowsPrograms() ? "Disk full" : "No space left on device") + "\n");
+  } else {
+    EXPECT_EQ(check.Err, "");
+    const std::string verdict = program + " --check: " +
+                                (c.Status == 0 ? "a run would succeed"
+                                               : "a run would end with status " + std::to_string(c.Status)) +
+                                "\n";
+    EXPECT_EQ(check.Out.substr(check.Out.find(" 1  ")), kHealthyRows + verdict);
+    if (c.Status != 0) {
+      const std::string line = SplitLines(check.Out).front();
+      EXPECT_EQ(line.rfind("error " + std::to_string(c.Status) + ": ", 0), 0u) << line;
+      EXPECT_NE(line.find(c.Told), std::string::npos) << line;
+    }
+    // The run, on the board as the check found it.
+    const ProcessResult run = start({"TOPDL"});
+    EXPECT_EQ(run.Status, check.Status) << run.Out << run.Err;
+  }
+  c.Undo(directory.Path);
+}
+
+std::string PlaceCaseName(const ::testing::TestParamInfo<CheckPlace::ParamType>& info) {
+  return std::get<0>(info.param) + "_" + kPlaceCases[std::get<1>(info.param)].Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, CheckPlace,
+                         ::testing::Combine(::testing::Values("kavro", "velsor"),
+                                            ::testing::Range<size_t>(0, std::size(kPlaceCases))),
+                         PlaceCaseName);
 
 }  // namespace

@@ -16,10 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -132,9 +139,9 @@ TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
 // missing directory and a device; a file larger than the segment read in
 // blocks; a short read ending the run through the registered clean-ups;
 // the bulletin replaced through its ".$$$" file, an abandoned one leaving
-// the old file; the text reader's line ends; the clock; Ctrl-Break at the
-// next output, on the screen in video memory; and its vector given back at
-// the end (a second run finds another's there).
+// the old file; the text reader's line ends; error codes in words; the
+// clock; Ctrl-Break at the next output, on the screen in video memory; and
+// its vector given back at the end (a second run finds another's there).
 TEST(DosPrograms, HostPartsWorkUnderDos) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
@@ -172,6 +179,8 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
       {"createfail", "3"},                         // no such directory for the bulletin
       {"nested", "0 inner-cleaned ended 5 outer-cleaned"},  // a step's end inside a step
       {"lines", "[a][b][c]"},                      // CR LF and LF both end a line
+      // DOS's codes in words, the program's own code for a full disk, a code without words
+      {"words", "access denied (DOS error 5); disk full (error 101); DOS error 87"},
       {"clock", "valid"},
       {"clockstep", "forward"},
       {"break", "255"},                            // Ctrl-Break at the next output
@@ -217,6 +226,7 @@ struct BoardRun {
   int Status = -1;
   std::string ErrorLine;
   std::string Bulletin;  // empty when none was written
+  std::string Log;       // standard output, as a batch file keeps it
 };
 
 // The Linux kavro on the board, in its BBS directory with drive C: mapped
@@ -228,7 +238,7 @@ BoardRun LinuxRun(const std::string& board, const std::vector<std::string>& word
   if (err != nullptr) *err = result.Err;
   const std::string bulletin = board + "/BBS/TEXT/" + (words.empty() ? "" : words[0]) + ".ANS";
   return {result.Status, RuntimeErrorLine(result.Out),
-          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string()};
+          std::filesystem::exists(bulletin) ? ReadWholeFile(bulletin) : std::string(), result.Out};
 }
 
 // KAVRO.EXE on the board under DOSBox (the board is drive C:), its
@@ -244,7 +254,8 @@ BoardRun DosRun(const DosTools& tools, const std::string& directory, const std::
                                "\\SCRDUMP C:\\SCREEN.BIN\n"));
   BoardRun run;
   if (status.count("kavro") != 0) run.Status = std::stoi(status.at("kavro"));
-  run.ErrorLine = RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT"));
+  run.Log = ReadWholeFile(board + "/OUT.TXT");
+  run.ErrorLine = RuntimeErrorLine(run.Log);
   const std::string name = words.substr(0, words.find(' '));
   const std::string bulletin = board + "/BBS/TEXT/" + name + ".ANS";
   if (std::filesystem::exists(bulletin)) run.Bulletin = ReadWholeFile(bulletin);
@@ -322,7 +333,9 @@ std::string NumberedLines(int count) {
 }
 
 // Boards that end the run or warn: the same status, error line and
-// bulletin as the Linux kavro's.
+// bulletin as the Linux kavro's, and a log (KAVRO > OUT.TXT) that holds the
+// error line and then what the Linux kavro says on standard error, in the
+// same order: its error in plain words, then its warnings.
 TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
@@ -332,10 +345,11 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     std::function<void(const std::string& bbs)> Change;
     const char* Words;
     int Status;  // the Linux kavro's
+    const char* DosError = nullptr;  // the error in words where DOS says it otherwise
   } kCases[] = {
-      // a file list that is not there: file not found at its open
+      // a file list that is not there: file not found at its open, said in words
       {"nofa", {}, [](const std::string& bbs) { std::filesystem::remove(bbs + "/FILES/GAMES/GAMES.FA"); }, "TOPDL /A",
-       2},
+       2, "kavro: cannot open \"C:\\BBS\\FILES\\GAMES\\GAMES.FA\": file not found (DOS error 2)"},
       // FAREAS.DAT cut in its last record: a warning, the whole records ranked,
       // and one for the exclusion that named the area cut off
       {"short",
@@ -384,13 +398,252 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     c.Change(dosBoard + "/BBS");
     std::vector<std::string> words;
     for (const std::string& word : SplitLines(c.Words, " ")) words.push_back(word);
-    const BoardRun expected = LinuxRun(linuxBoard, words);
+    std::string linuxErr;
+    const BoardRun expected = LinuxRun(linuxBoard, words, &linuxErr);
     EXPECT_EQ(expected.Status, c.Status);
     const BoardRun got = DosRun(tools, directory.Path, dosBoard, c.Words);
     EXPECT_EQ(got.Status, expected.Status);
     EXPECT_EQ(got.ErrorLine, expected.ErrorLine);
     EXPECT_EQ(got.Bulletin, expected.Bulletin);
+    std::vector<std::string> log = expected.ErrorLine.empty() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{expected.ErrorLine};
+    for (std::string line : SplitLines(linuxErr, "\n")) {
+      // DOS opens the stored path itself: no host path in brackets.
+      for (size_t at; (at = line.find(" (" + linuxBoard + "/")) != std::string::npos;)
+        line.erase(at, line.find(')', at) + 1 - at);
+      if (!line.empty()) log.push_back(line);
+    }
+    if (c.DosError != nullptr) {
+      ASSERT_GE(log.size(), 2u);
+      log[1] = c.DosError;
+    }
+    // KAVRO.EXE holds 3 KB of warnings: the first ones whole, then a line
+    // that counts the rest, where Linux's go on.
+    const std::string leftOut = " more warnings are left out: there is no room for them";
+    if (const size_t at = got.Log.find(leftOut); at != std::string::npos) {
+      const size_t kept = static_cast<size_t>(std::count(got.Log.begin(), got.Log.begin() + at, '\n'));
+      ASSERT_LT(kept, log.size());
+      const size_t counted = log.size() - kept;
+      log.resize(kept);
+      log.push_back("kavro: warning: " + std::to_string(counted) + leftOut);
+    }
+    EXPECT_EQ(got.Log, DosLines(log));
   }
+}
+
+// A failed night's report as the screen shows it, with standard output
+// the console, a file and NUL: the error line on a row of its own below the
+// area being read, the error in plain words once, on the screen as well
+// when the log takes standard output.
+TEST(DosKavro, TheReportStandsOnTheScreenOnceWhereverStandardOutputGoes) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const std::string errorLine = "Runtime error 002 at 0001:0010.";
+  const std::string plain = "kavro: cannot open \"C:\\BBS\\FILES\\GAMES\\GAMES.FA\": file not found (DOS error 2)";
+  const struct {
+    const char* Redirection;
+    std::vector<std::string> Rows;  // the screen's rows from row 6 on
+    std::string Log;                // what C:\OUT.TXT holds after
+  } kCases[] = {
+      {"", {errorLine, plain}, ""},                                     // the console: everything once
+      {"> C:\\OUT.TXT", {plain}, DosLines({errorLine, plain})},          // a log: the words on the screen too
+      {"> NUL", {plain}, ""},                                           // NUL: the same
+  };
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  std::filesystem::remove(board + "/BBS/FILES/GAMES/GAMES.FA");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Redirection);
+    WriteWholeFile(board + "/OUT.TXT", "");
+    EXPECT_EQ(RunOnDosDrive(tools, directory.Path, board, {"KAVRO.EXE", "SCRDUMP.EXE"},
+                            "cd \\BBS\n"
+                            "\\KAVRO TOPDL " + std::string(c.Redirection) + "\n"
+                            "call \\STATUS.BAT kavro\n"
+                            "\\SCRDUMP C:\\SCREEN.BIN\n"),
+              "kavro 2\r\n");
+    const std::string screen = ReadWholeFile(board + "/SCREEN.BIN");
+    ASSERT_EQ(screen.size(), kScreenBytes);
+    EXPECT_EQ(ScreenRow(screen, 5), " Reading... Comm Programs");
+    std::vector<std::string> rows;
+    for (int row = 6; row <= kScreenRows && !ScreenRow(screen, row).empty(); ++row) rows.push_back(ScreenRow(screen, row));
+    EXPECT_EQ(rows, c.Rows);
+    EXPECT_EQ(ReadWholeFile(board + "/OUT.TXT"), c.Log);
+  }
+}
+
+// The stored path of the counted field at `at` (its length byte, then its
+// characters) replaced by another.
+void ReplaceStoredPath(std::string& record, size_t at, const std::string& path) {
+  record[at] = static_cast<char>(path.size());
+  record.replace(at + 1, path.size(), path);
+}
+
+// What DOS cannot make said first and plainly, with the status of old
+// (a ROOTNAME with a dot, with or without the extension typed); a long
+// ROOTNAME told under the name DOS writes; and a missing directory stored
+// with "/" told as path not found, as on Linux.
+TEST(DosKavro, RootNamesAndStoredSlashesAreToldAsDosTakesThem) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  const struct {
+    const char* Words;
+    const char* DataPath;  // CONFIG.TG's, where the case changes it
+    int Status;
+    std::vector<std::string> Log;
+    std::set<std::string> Text;  // the TEXT directory after the run
+  } kCases[] = {
+      // the extension typed: refused before anything is read, the old bulletin kept
+      {"TOPDL.ANS", nullptr, 2,
+       {"Runtime error 002 at 0001:0080.",
+        "kavro: cannot create \"TOPDL.ANS.ANS\": \"TOPDL.ANS\" is not a DOS base name: leave out the .ANS, as in kavro "
+        "TOPDL"},
+       {"TOPDL.ANS"}},
+      // another dot
+      {"TOP.DL /A", nullptr, 2,
+       {"Runtime error 002 at 0001:0080.",
+        "kavro: cannot create \"TOP.DL.ANS\": \"TOP.DL\" is not a DOS base name: a base name has no dot; give one of at "
+        "most 8 characters, as in kavro TOPDL"},
+       {"TOPDL.ANS"}},
+      // longer than 8 characters: the name DOS cuts it to
+      {"TOPDOWNLOADS /A", nullptr, 0,
+       {"kavro: warning: the ROOTNAME \"TOPDOWNLOADS\" is no DOS base name (at most 8 characters, no blank, dot, "
+        "control character or any of \"*+,/:;<=>?[\\]|): DOS writes the bulletin as \"TOPDOWNL.ANS\"",
+        "kavro: warning: created \"C:\\BBS\\TEXT\\TOPDOWNLOADS.ANS\", a bulletin that was not there before: if the BBS "
+        "shows another one, check the ROOTNAME"},
+       {"TOPDL.ANS", "TOPDOWNL.ANS"}},
+      // a missing directory stored with "/": path not found
+      {"TOPDL /A", "C:/BBS/NODATA/", 3,
+       {"Runtime error 003 at 0001:0010.",
+        "kavro: cannot open \"C:/BBS/NODATA/FAREAS.DAT\" (C:\\BBS\\NODATA\\FAREAS.DAT): path not found (DOS error 3)"},
+       {"TOPDL.ANS"}},
+  };
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string config = ReadWholeFile(board + "/BBS/CONFIG.TG");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Words);
+    std::string changed = config;
+    if (c.DataPath != nullptr) ReplaceStoredPath(changed, kDataPathOffset, c.DataPath);
+    WriteWholeFile(board + "/BBS/CONFIG.TG", changed);
+    std::filesystem::remove(board + "/BBS/TEXT/TOPDOWNL.ANS");
+    WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
+    const BoardRun run = DosRun(tools, directory.Path, board, c.Words);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Log, DosLines(c.Log));
+    EXPECT_EQ(Entries(board + "/BBS/TEXT"), c.Text);
+    EXPECT_EQ(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS"), "old\r\n");
+  }
+}
+
+// Mounts a tmpfs (of 4 KB blocks) of the bytes on the directory, in a mount
+// namespace of this process's own (as root, or as root of a user namespace
+// of its own); empty, or why it could not.
+std::string MountOwnFileSystem(const std::string& directory, size_t bytes) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return std::string("no mount namespace of its own (") + std::strerror(errno) + "; needs root or user namespaces)";
+    WriteWholeFile("/proc/self/setgroups", "deny");
+    WriteWholeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    WriteWholeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", directory.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0)
+    return std::string("no tmpfs mounted in its own namespace (") + std::strerror(errno) + ")";
+  return {};
+}
+
+// Runs the steps in a child process with the directory on a file system of
+// its own (MountOwnFileSystem), so that this process keeps its namespaces;
+// the child then copies the directory's files into `copy`. Empty, or why
+// the file system could not be had.
+std::string WithOwnFileSystem(const std::string& directory, size_t bytes, const std::string& copy,
+                              const std::function<void()>& steps) {
+  int reasons[2];
+  if (pipe(reasons) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(reasons[0]);
+    const std::string reason = MountOwnFileSystem(directory, bytes);
+    if (reason.empty()) {
+      steps();
+      std::filesystem::create_directories(copy);
+      for (const auto& entry : std::filesystem::directory_iterator(directory))
+        std::filesystem::copy(entry.path(), copy + "/" + entry.path().filename().string());
+    }
+    if (!reason.empty() && write(reasons[1], reason.data(), reason.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(reasons[1]);
+  std::string reason;
+  char buffer[256];
+  for (ssize_t n; (n = read(reasons[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, static_cast<size_t>(n));
+  close(reasons[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+  return reason;
+}
+
+// Fills the directory's file system with FILL up to its last block.
+void FillFileSystem(const std::string& directory) {
+  const int fd = open((directory + "/FILL").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string block(4096, 'f');
+  while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+  }
+  if (fd >= 0) close(fd);
+}
+
+// The TEXT directory on a full file system of 4 KB blocks: DOSBox takes
+// the small bulletin's writes into its buffers, and the host's "no space
+// left" is lost at the close. KAVRO finds the closed file shorter than
+// what it wrote and ends with 101 (a disk write error), the old bulletin
+// kept and no TOPDL.$$$ left.
+TEST(DosKavro, AFullHostDiskKeepsTheOldBulletin) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string text = board + "/BBS/TEXT";
+  const std::string after = directory.Path + "/after";  // what TEXT held after the run
+  const std::string reason = WithOwnFileSystem(text, 16 * 1024, after, [&] {
+    WriteWholeFile(text + "/TOPDL.ANS", "old\r\n");
+    FillFileSystem(text);
+    DosRun(tools, directory.Path, board, "TOPDL /A");
+  });
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  EXPECT_EQ(KeyedLines(ReadWholeFile(board + "/STATUS.TXT")).at("kavro"), "101");
+  EXPECT_EQ(RuntimeErrorLine(ReadWholeFile(board + "/OUT.TXT")), "Runtime error 101 at 0001:0090.");
+  EXPECT_EQ(ReadWholeFile(after + "/TOPDL.ANS"), "old\r\n");
+  EXPECT_EQ(Entries(after), (std::set<std::string>{"FILL", "TOPDL.ANS"}));
+}
+
+// Two old bulletins whose names differ in case alone, as a Linux
+// directory can hold them: DOS deletes the one it sees, and the rename
+// then finds the other in the name's place and fails. The old file is
+// gone, so the new one stays as TOPDL.$$$, whole, and the message on the
+// screen names it; the status is DOS's for the rename.
+TEST(DosKavro, ARenameThatFailsAfterTheOldBulletinWentKeepsTheNewOne) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const BoardRun expected = LinuxRun(SampleBoard(directory.Path, "linux"), {"TOPDL", "/A"});
+  ASSERT_EQ(expected.Status, 0);
+  const std::string board = SampleBoard(directory.Path, "dos");
+  const std::string text = board + "/BBS/TEXT";
+  WriteWholeFile(text + "/TOPDL.ANS", "old\r\n");
+  WriteWholeFile(text + "/topdl.ans", "old\r\n");
+  std::string screen;
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A", &screen);
+  EXPECT_EQ(run.Status, 5);
+  EXPECT_EQ(run.ErrorLine, "Runtime error 005 at 0001:00A0.");
+  ASSERT_TRUE(std::filesystem::exists(text + "/TOPDL.$$$"));
+  EXPECT_EQ(ReadWholeFile(text + "/TOPDL.$$$"), expected.Bulletin);
+  EXPECT_EQ(Entries(text).size(), 2u);  // one of the old two, and the new one
+  std::string shown;
+  for (size_t cell = 0; cell < screen.size(); cell += 2) shown += screen[cell];
+  EXPECT_NE(shown.find("the new one is kept as C:\\BBS\\TEXT\\TOPDL.$$$"), std::string::npos) << shown;
 }
 
 // The stored path of the counted field at `at` (its length byte, then its
@@ -403,24 +656,39 @@ void LengthenStoredPath(std::string& record, size_t at, size_t length) {
   record.replace(at + 1, path.size(), path);
 }
 
-// A board at the DOS heap's worst: every kind of warning at its cap (21
-// file lists and FAREAS.DAT ending in a partial record, 21 exclusion lines
-// of 40 characters naming no area, the top files' description entries
-// naming other files), the stored paths as long as DOS opens them, and
-// .FAD files large enough for a whole read buffer. Their warnings and
-// buffers outgrow the heap (some 24 KB) by about 2 KB while the
-// descriptions are looked up: the run ends as memory running out does on
-// every host, status 8 and its error line, the old bulletin kept and no
-// temporary file left.
-TEST(DosKavro, ABoardBeyondTheHeapEndsTheRunWithStatus8) {
+// Lines of EXCLUDE.KVR longer than an entry, one longer than the part of a
+// line that the list looks at: the warnings read their names again, from
+// the first line on, as far as they show them.
+TEST(DosKavro, LongExclusionLinesAreToldByTheirNames) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
+  TemporaryDirectory directory;
+  const std::string board = SampleBoard(directory.Path, "dos");
+  WriteWholeFile(board + "/BBS/EXCLUDE.KVR",
+                 "  FIRSTLONGNAME\r\n" + std::string(5000, 'Y') + "\r\nSHORT\r\nLASTLONGNAME   \r\n");
+  std::string screen;
+  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A", &screen);
+  EXPECT_EQ(run.Status, 0);
+  std::string shown;  // the screen's characters, its rows one after another
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int cell = 0; cell < kScreenColumns; ++cell) shown += screen[(row - 1) * kRowBytes + cell * 2];
+  const std::string names[] = {"line 1: \"FIRSTLONGNAME\"", "line 2: \"" + std::string(40, 'Y') + "\"",
+                               "line 3: \"SHORT\"", "line 4: \"LASTLONGNAME\""};
+  for (const std::string& name : names)
+    EXPECT_NE(shown.find(name), std::string::npos) << name << " in\n" << shown;
+}
+
+// Makes the board one at the DOS heap's worst: every kind of warning at
+// its cap (21 file lists and FAREAS.DAT ending in a partial record, 21
+// exclusion lines of 40 characters naming no area, the top files'
+// description entries naming other files), the stored paths as long as DOS
+// opens them, and lists longer than the largest read buffer.
+void MakeHeapWorstBoard(const std::string& board) {
   // DOSBox opens a path of at most 80 characters: the directory's 66 and
   // a file name of up to 12.
   constexpr size_t kLongDirectory = 66;
-  constexpr size_t kReadBufferBytes = 4096;
-  TemporaryDirectory directory;
-  const std::string board = SampleBoard(directory.Path, "dos", {"--areas", "30", "--files-per-area", "2"});
+  // Every entry's offset lies inside the .FAD.
+  constexpr size_t kDescriptionBytes = 16 * 1024;
   const std::string bbs = board + "/BBS";
   std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
   LengthenStoredPath(config, kDataPathOffset, kLongDirectory);
@@ -434,17 +702,47 @@ TEST(DosKavro, ABoardBeyondTheHeapEndsTheRunWithStatus8) {
     const std::string path = file.path().string();
     if (file.path().extension() == ".FA") WriteWholeFile(path, ReadWholeFile(path) + std::string(50, 'x'));
     // Each entry's name is twelve form feeds.
-    if (file.path().extension() == ".FAD") WriteWholeFile(path, std::string(kReadBufferBytes, '\x0C'));
+    if (file.path().extension() == ".FAD") WriteWholeFile(path, std::string(kDescriptionBytes, '\x0C'));
   }
   std::vector<std::string> lines;
   for (int line = 0; line <= 20; ++line) lines.push_back("Z" + std::to_string(1000000 + line) + std::string(32, 'Q'));
   WriteWholeFile(bbs + "/EXCLUDE.KVR", DosLines(lines));
   WriteWholeFile(bbs + "/TEXT/TOPDL.ANS", "old\r\n");
-  const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A");
-  EXPECT_EQ(run.Status, 8);
-  EXPECT_EQ(run.ErrorLine, "Runtime error 008 at 0001:00B0.");
-  EXPECT_EQ(run.Bulletin, "old\r\n");
-  EXPECT_EQ(Entries(bbs + "/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+}
+
+// The board at the DOS heap's worst has more warnings than the DOS build
+// holds: the first ones are kept whole and the rest counted in a last
+// line, and the run ends as on Linux, with the plain frame and with a
+// panel (whose lines take the same memory whichever is drawn), and no
+// temporary file left.
+TEST(DosKavro, ABoardAtTheHeapsWorstRunsWithItsWarningsCounted) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  // Lists longer than the largest read buffer (12 KB).
+  const std::vector<std::string> options = {"--areas", "30", "--files-per-area", "140"};
+  TemporaryDirectory directory;
+  const std::string linuxBoard = SampleBoard(directory.Path, "linux", options);
+  const std::string dosBoard = SampleBoard(directory.Path, "dos", options);
+  MakeHeapWorstBoard(linuxBoard);
+  MakeHeapWorstBoard(dosBoard);
+  std::string linuxWarnings;
+  const BoardRun expected = LinuxRun(linuxBoard, {"TOPDL", "/A"}, &linuxWarnings);
+  ASSERT_EQ(expected.Status, 0);
+  ASSERT_GT(linuxWarnings.size(), 8u * 1024);  // far more than the DOS build holds
+  for (const char* words : {"TOPDL /A", "TOPDL"}) {
+    SCOPED_TRACE(words);
+    std::string screen;
+    const BoardRun run = DosRun(tools, directory.Path, dosBoard, words, &screen);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.ErrorLine, "");
+    const std::string table = expected.Bulletin.substr(expected.Bulletin.find("|08\xDA[ |07#"));
+    ASSERT_GE(run.Bulletin.size(), table.size());
+    EXPECT_EQ(run.Bulletin.substr(run.Bulletin.size() - table.size()), table);
+    EXPECT_EQ(Entries(dosBoard + "/BBS/TEXT"), std::set<std::string>{"TOPDL.ANS"});
+    std::string shown;
+    for (size_t cell = 0; cell < screen.size(); cell += 2) shown += screen[cell];
+    EXPECT_NE(shown.find(" more warnings are left out: there is no room for them"), std::string::npos) << shown;
+  }
 }
 
 // The exclusion list at its cap on a board of 1001 areas, each line
@@ -509,27 +807,36 @@ TEST(DosKavro, TheCheckIsLeftOutAndSaysSo) {
   EXPECT_EQ(help.find("--json"), std::string::npos);
 }
 
-// The download for DOS: KAVRO.EXE as built and its manual, both under 8.3
-// names, the manual's lines ended by CR LF alone.
-TEST(DosKavro, ThePackageHoldsTheProgramAndItsManualForDos) {
+// The download for DOS, itself under an 8.3 name that a DOS board's file
+// list can hold (KAVRO101.ZIP for 1.01): KAVRO.EXE as built, its manual and
+// the licence, all under 8.3 names, the texts' lines ended by CR LF alone.
+TEST(DosKavro, ThePackageHoldsTheProgramItsManualAndTheLicenceForDos) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
   const std::string unzip = "/usr/bin/unzip";
   if (!std::filesystem::exists(unzip)) SKIP_FOR_MISSING_TOOL("unzip", "unzip");
-  const std::string zip = tools.Build + "/kavro-" + std::string(kVersionNumber) + "-dos.zip";
+  std::string name = "KAVRO";
+  for (char c : kVersionNumber)
+    if (c != '.') name += c;
+  name = name.substr(0, 8);
+  const std::string zip = tools.Build + "/" + name + ".ZIP";
   const ProcessResult names = RunProcess(ProcessRun(unzip, {"-Z1", zip}));
   ASSERT_EQ(names.Status, 0) << names.Err;
-  EXPECT_EQ(names.Out, "KAVRO.EXE\nKAVRO.TXT\n");
+  EXPECT_EQ(names.Out, "KAVRO.EXE\nKAVRO.TXT\nLICENSE.TXT\n");
   EXPECT_EQ(RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.EXE"})).Out, ReadWholeFile(tools.Build + "/KAVRO.EXE"));
-  const std::string manual = RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.TXT"})).Out;
-  ASSERT_FALSE(manual.empty());
-  size_t lineFeeds = 0;
-  for (size_t at = manual.find('\n'); at != std::string::npos; at = manual.find('\n', at + 1)) {
-    ++lineFeeds;
-    ASSERT_TRUE(at > 0 && manual[at - 1] == '\r') << "a line feed without CR at byte " << at;
+  for (const char* text : {"KAVRO.TXT", "LICENSE.TXT"}) {
+    SCOPED_TRACE(text);
+    const std::string bytes = RunProcess(ProcessRun(unzip, {"-p", zip, text})).Out;
+    ASSERT_FALSE(bytes.empty());
+    size_t lineFeeds = 0;
+    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+      ++lineFeeds;
+      ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line feed without CR at byte " << at;
+    }
+    EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')));
   }
-  EXPECT_EQ(lineFeeds, static_cast<size_t>(std::count(manual.begin(), manual.end(), '\r')));
-  EXPECT_NE(manual.find("KAVRO TOPDL\r\n    IF ERRORLEVEL 1"), std::string::npos);
+  EXPECT_NE(RunProcess(ProcessRun(unzip, {"-p", zip, "KAVRO.TXT"})).Out.find("KAVRO TOPDL > KAVRO.LOG\r\n    IF ERRORLEVEL 1"), std::string::npos);
+  EXPECT_NE(RunProcess(ProcessRun(unzip, {"-p", zip, "LICENSE.TXT"})).Out.find("MIT License\r\n"), std::string::npos);
 }
 
 // KAVRO.EXE with the words, started by RUNIN (tests/dos/run_in-dos.cpp) in
@@ -604,6 +911,26 @@ TEST(DosKavro, RunsIn128KilobytesOfFreeMemory) {
                 static_cast<uintmax_t>(std::filesystem::file_size(tools.Build + "/KAVRO.EXE")), b.Name,
                 Field(run, "least").c_str(), Field(run, "touched").c_str(), Field(run, "stack").c_str(), elapsed.c_str());
   }
+}
+
+// The lists are read in the largest blocks that the heap holds beside
+// everything else of a run, 12 KB, where the other record files take 4 KB
+// at a time: RUNIN counts KAVRO's reads (int 21h AH=3Fh) on the board of
+// 100 lists of 93,000 bytes, eight reads each, in 128 KB of free memory.
+TEST(DosKavro, TheListsAreReadIn12KilobyteBlocks) {
+  const DosTools tools = FindDosTools();
+  SKIP_WITHOUT_DOS_TOOLS(tools);
+  constexpr size_t kListBlockBytes = 12 * 1024 / kFileRecordSize * kFileRecordSize;
+  constexpr int kLists = 100;
+  constexpr int kReadsPerList = 8;  // 93,000 bytes in blocks of 12,276
+  constexpr int kOtherReads = 50;   // CONFIG.TG, FAREAS.DAT, EXCLUDE.KVR and the ten .FADs, with room
+  TemporaryDirectory directory;
+  const LimitedRun run = RunInDos(tools, directory.Path, SampleBoard(directory.Path, "dos", kLargeBoard), "READS", "TOPDL /A");
+  EXPECT_EQ(Field(run, "status"), "0");
+  EXPECT_EQ(Field(run, "largest"), std::to_string(kListBlockBytes));
+  const int reads = std::stoi(Field(run, "reads"));
+  EXPECT_GE(reads, kLists * kReadsPerList);
+  EXPECT_LE(reads, kLists * kReadsPerList + kOtherReads);
 }
 
 // With less memory free than its code and its whole 64 KB data segment

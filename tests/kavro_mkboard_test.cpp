@@ -308,8 +308,10 @@ TEST(SampleBoard, ThePrintedLinesRunAsTheyAre) {
 }
 
 // Without the drive variable, or with it one level too deep (the board's
-// main directory instead of its drive), the run says what to set.
-TEST(SampleBoard, AMissedOrTooDeepDriveVariableIsNamedWithWhatToSet) {
+// main directory instead of its drive, also as "." there), with a blank
+// after it, with a directory that holds no board or with a Windows path on
+// Linux, the run says what to set.
+TEST(SampleBoard, AMissedOrWrongDriveVariableIsNamedWithWhatToSet) {
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
   ASSERT_EQ(MakeBoard({board}).Status, 0);
@@ -328,6 +330,26 @@ TEST(SampleBoard, AMissedOrTooDeepDriveVariableIsNamedWithWhatToSet) {
        "; KAVRO_DRIVE_C=" + ProgramSidePath(board + "/BBS") + " is one level too deep: it ends in BBS, the stored "
        "path's first directory; set KAVRO_DRIVE_C=" + ProgramSidePath(board) + ", the directory that stands for C: "
        "itself\n"},
+      {{{"KAVRO_DRIVE_C", "."}},
+       "; KAVRO_DRIVE_C=. is one level too deep: it is the current directory, " + ProgramSidePath(board + "/BBS") +
+           ", which ends in BBS, the stored path's first directory; set KAVRO_DRIVE_C=.., the directory that stands "
+           "for C: itself\n"},
+      // as cmd's set KAVRO_DRIVE_C=DIR && ... makes it
+      {{{"KAVRO_DRIVE_C", board + " "}},
+       "; \"KAVRO_DRIVE_C=" + ProgramSidePath(board) + " \" ends in a blank, which is part of the directory's name: set "
+           "KAVRO_DRIVE_C without it" +
+           (RunsWindowsPrograms() ? " (in cmd, in quotes: set \"KAVRO_DRIVE_C=" + ProgramSidePath(board) + "\" && ...)"
+                                  : std::string()) +
+           "\n"},
+      {{{"KAVRO_DRIVE_C", directory.Path}},
+       "; KAVRO_DRIVE_C=" + ProgramSidePath(directory.Path) + " holds no BBS, the stored path's first directory: set "
+       "KAVRO_DRIVE_C to the directory that stands for C:, the one that holds BBS\n"},
+      // a Windows path: one on Windows, none on Linux
+      {{{"KAVRO_DRIVE_C", "C:\\BBS"}},
+       RunsWindowsPrograms() ? "; KAVRO_DRIVE_C=C:\\BBS is one level too deep: it ends in BBS, the stored path's first "
+                               "directory; set KAVRO_DRIVE_C=C:\\, the directory that stands for C: itself\n"
+                             : "; KAVRO_DRIVE_C=C:\\BBS is a Windows path: set KAVRO_DRIVE_C to the Linux directory that "
+                               "stands for C:, as in KAVRO_DRIVE_C=/srv/bbs\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Says);

@@ -1,20 +1,26 @@
-// The shipped systemd units and the README's cron line, played on a fresh
-// sample board as systemd and cron run them: their commands word by word with the variables of the example
-// board file, in the directory and with the drive variables they give, and
-// the path unit's trigger as a test of its flag file. systemd-analyze checks
-// their syntax in CI (scripts/verify-units); this checks that what they
-// say works on the board they are written for, /srv/bbs with its main
-// directory /srv/bbs/BBS, moved into a temporary directory.
+// The shipped systemd units and the documented cron line, played on a fresh
+// sample board as systemd and cron run them: their commands word by word
+// with the variables of the example board file, in the directory and with
+// the drive variables they give, under the settings that a process can
+// play without systemd (the umask, no new privileges, no capabilities), and
+// the path unit's trigger as a watch of its flag file. systemd-analyze
+// checks their syntax and rates their sandbox in CI (scripts/verify-units);
+// this checks that what they say works on the board they are written for,
+// /srv/bbs with its main directory /srv/bbs/BBS, moved into a temporary
+// directory.
 #include "support/process.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -63,12 +69,17 @@ std::string InstalledUnit(const std::string& name) {
   return text;
 }
 
-// Runs one command line of a unit as systemd does: words split at blanks,
-// each ${NAME} replaced by the variable's value, in directory with the
-// variables in the environment.
-ProcessResult RunUnitCommand(const std::string& line, const std::map<std::string, std::string>& variables,
-                             const std::string& directory = {}) {
+// Runs one command line of a service as systemd does: words split at
+// blanks, each ${NAME} replaced by the variable's value, in directory with
+// the variables in the environment, with the service's UMask=, and through
+// setpriv for its NoNewPrivileges=yes and an empty CapabilityBoundingSet=
+// (which only root can drop; an ordinary user has no capability anyway).
+ProcessResult RunUnitCommand(const std::string& service, const std::string& line,
+                             const std::map<std::string, std::string>& variables, const std::string& directory = {}) {
   std::vector<std::string> words;
+  if (OnlySetting(service, "NoNewPrivileges") == "yes") words.push_back("--no-new-privs");
+  if (OnlySetting(service, "CapabilityBoundingSet").empty() && geteuid() == 0)
+    words.insert(words.end(), {"--bounding-set=-all", "--inh-caps=-all"});
   for (std::string word : Words(line)) {
     for (const auto& [name, value] : variables)
       for (size_t at; (at = word.find("${" + name + "}")) != std::string::npos;)
@@ -76,9 +87,13 @@ ProcessResult RunUnitCommand(const std::string& line, const std::map<std::string
     EXPECT_EQ(word.find("${"), std::string::npos) << "a variable the board file does not set: " << word;
     words.push_back(word);
   }
-  ProcessRun run(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), directory);
+  ProcessRun run("/usr/bin/setpriv", words, directory);
   run.Environment.assign(variables.begin(), variables.end());
-  return RunProcess(run);
+  const mode_t mask = static_cast<mode_t>(std::stoul(OnlySetting(service, "UMask"), nullptr, 8));
+  const mode_t previous = umask(mask);
+  ProcessResult result = RunProcess(run);
+  umask(previous);
+  return result;
 }
 
 // The example board file's variables, its paths moved under root.
@@ -99,6 +114,33 @@ long long ModificationTime(const std::string& path) {
   return static_cast<long long>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
 }
 
+// The path unit's PathChanged= as systemd keeps it: a start when the flag
+// was made, written, touched or removed since the unit last looked, never
+// because it is there; and once the started run has ended, systemd looks
+// again without starting anything, so neither what the run did to the flag
+// nor a flag that stayed starts another.
+class FlagWatch {
+ public:
+  explicit FlagWatch(std::string flag) : Flag(std::move(flag)), Seen(State()) {}
+  /// Whether the flag changed since the last look; looks again.
+  bool Changed() {
+    const std::tuple<ino_t, long long> now = State();
+    const bool changed = now != Seen;
+    Seen = now;
+    return changed;
+  }
+
+ private:
+  // The flag's inode and change time, or (0, -1) while nothing is there.
+  std::tuple<ino_t, long long> State() const {
+    struct stat status;
+    if (lstat(Flag.c_str(), &status) != 0) return {0, -1};
+    return {status.st_ino, static_cast<long long>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+  }
+  std::string Flag;
+  std::tuple<ino_t, long long> Seen;
+};
+
 class ShippedUnits : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,6 +150,42 @@ class ShippedUnits : public ::testing::Test {
   TemporaryDirectory Directory;
   const std::string Root = Directory.Path + "/bbs";
   const std::string Bulletin = Root + "/BBS/TEXT/TOPDL.ANS";
+
+  // The template service on the example board, started by its path unit.
+  // One start of the service as systemd makes it: the pre-step, then the
+  // run if the pre-step succeeded.
+  struct Start {
+    ProcessResult Pre;
+    std::optional<ProcessResult> Run;
+  };
+  // The start that the flag's change since the last look gives, if any.
+  std::optional<Start> Triggered() {
+    if (!Watch.Changed()) return std::nullopt;
+    Start start{RunUnitCommand(Service, OnlySetting(Service, "ExecStartPre"), Variables), std::nullopt};
+    if (start.Pre.Status == 0) start.Run = RunUnitCommand(Service, OnlySetting(Service, "ExecStart"), Variables);
+    Watch.Changed();  // systemd looks again once the run has ended, starting nothing
+    return start;
+  }
+  // A request from the event's batch line, ECHO > C:\BBS\KAVRO.NOW, which
+  // writes DOS's "ECHO is on." line; one run that succeeds.
+  void ExpectOneGoodRunPerRequest() {
+    WriteWholeFile(Flag, "ECHO is on.\r\n");
+    const std::optional<Start> start = Triggered();
+    ASSERT_TRUE(start) << "the request starts no run";
+    EXPECT_EQ(start->Pre.Status, 0) << start->Pre.Err;
+    ASSERT_TRUE(start->Run);
+    EXPECT_EQ(start->Run->Status, 0) << start->Run->Out << start->Run->Err;
+    EXPECT_FALSE(fs::exists(Flag)) << "the flag is not removed";
+    EXPECT_FALSE(Triggered()) << "a second run without a new request";
+  }
+  const std::string Service = InstalledUnit("kavro@.service.in");
+  const std::map<std::string, std::string> Variables = BoardVariables(Root);
+  // The flag of the path unit's drop-in; empty when it shows no PathChanged=.
+  const std::string Flag = [this] {
+    const std::vector<std::string> paths = Settings(InstalledUnit("kavro-request@.path"), "PathChanged", true);
+    return paths.size() == 1 ? Moved(paths.front(), Root) : std::string();
+  }();
+  FlagWatch Watch{Flag};
 };
 
 // The service's run on the sample board is one of the documented commands
@@ -124,48 +202,78 @@ TEST_F(ShippedUnits, TheServiceRunsAsTheBbsUserAndMayWriteOnlyWhereTheBulletinGo
     EXPECT_NE(unit.find(std::string("\n") + setting + "\n"), std::string::npos) << setting;
 }
 
-TEST_F(ShippedUnits, TheEventsFlagStartsOneRunOfTheBoardsServiceAndNoFlagNone) {
-  const std::string service = InstalledUnit("kavro@.service.in");
+// A request is a change of the flag, never its presence: PathExists=,
+// PathExistsGlob= and DirectoryNotEmpty= start the service again at once
+// for as long as their path is there, so a flag that the service cannot
+// remove would start it in a loop up to its start limit, after which the
+// path unit stays failed and later requests start nothing.
+TEST_F(ShippedUnits, TheFlagStartsARunWhenItChangesNeverBecauseItStays) {
   const std::string path = InstalledUnit("kavro-request@.path");
-  const std::map<std::string, std::string> variables = BoardVariables(Root);
-  const std::string flag = Moved(OnlySetting(path, "PathExists", true), Root);
-  EXPECT_EQ(OnlySetting(path, "Unit"), "kavro@%i.service");
-  // The instance's drop-in lets the run write its bulletin and remove the flag.
-  std::vector<std::string> writable;
-  for (const std::string& directory : Words(OnlySetting(service, "ReadWritePaths", true)))
-    writable.push_back(Moved(directory, Root));
-  for (const std::string& directory : {fs::path(flag).parent_path().string(), fs::path(Bulletin).parent_path().string()})
-    EXPECT_NE(std::find(writable.begin(), writable.end(), directory), writable.end()) << directory << " is not writable";
-
-  // systemd starts the service while the flag exists, and then runs its
-  // commands in their order; each must succeed.
-  auto trigger = [&]() {
-    if (!fs::exists(flag)) return false;
-    for (const char* setting : {"ExecStartPre", "ExecStart"}) {
-      const ProcessResult run = RunUnitCommand(OnlySetting(service, setting), variables);
-      EXPECT_EQ(run.Status, 0) << setting << "\n" << run.Out << run.Err;
-    }
-    return true;
-  };
-  // The event's batch line, ECHO > C:\BBS\KAVRO.NOW, writes DOS's "ECHO is on." line.
-  WriteWholeFile(flag, "ECHO is on.\r\n");
-  ASSERT_FALSE(fs::exists(Bulletin));
-  EXPECT_TRUE(trigger());
-  EXPECT_FALSE(fs::exists(flag)) << "the flag would start the run again";
-  const long long written = ModificationTime(Bulletin);
-  EXPECT_GE(written, 0) << "no bulletin";
-  EXPECT_FALSE(trigger()) << "a second run without a new flag";
-  EXPECT_EQ(ModificationTime(Bulletin), written);
+  const std::string check = ReadWholeFile(std::string(KAVRO_SOURCE_DIR) + "/scripts/verify-units");
+  for (const char* levelTriggered : {"PathExists", "PathExistsGlob", "DirectoryNotEmpty"}) {
+    EXPECT_TRUE(Settings(path, levelTriggered).empty()) << levelTriggered;
+    EXPECT_TRUE(Settings(path, levelTriggered, true).empty()) << levelTriggered << " in the drop-in shown";
+    EXPECT_EQ(check.find(std::string(levelTriggered) + "="), std::string::npos) << "verify-units' drop-in";
+  }
+  EXPECT_TRUE(Settings(path, "PathChanged").empty()) << "the flag's path is the board's, in its drop-in";
+  const std::string flag = OnlySetting(path, "PathChanged", true);
+  EXPECT_EQ(fs::path(flag).filename(), "KAVRO.NOW");
+  EXPECT_NE(check.find("PathChanged=" + flag + "\\n"), std::string::npos) << "verify-units checks another drop-in";
 }
 
-// The README's cron line as cron runs it (through /bin/sh), with logger
-// standing in for the system log: the screen, then the run's status.
+TEST_F(ShippedUnits, EachRequestStartsOneRunThatWritesAReadableBulletin) {
+  // The instance's drop-in lets the run write its bulletin and remove the flag.
+  std::vector<std::string> writable;
+  for (const std::string& directory : Words(OnlySetting(Service, "ReadWritePaths", true)))
+    writable.push_back(Moved(directory, Root));
+  for (const std::string& directory : {fs::path(Flag).parent_path().string(), fs::path(Bulletin).parent_path().string()})
+    EXPECT_NE(std::find(writable.begin(), writable.end(), directory), writable.end()) << directory << " is not writable";
+
+  ASSERT_FALSE(Flag.empty()) << "the path unit watches no flag";
+  EXPECT_FALSE(Triggered()) << "a run with no request";
+  ASSERT_FALSE(fs::exists(Bulletin));
+  ExpectOneGoodRunPerRequest();
+  const long long written = ModificationTime(Bulletin);
+  ASSERT_GE(written, 0) << "no bulletin";
+  struct stat status;
+  ASSERT_EQ(stat(Bulletin.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u) << "the bulletin is not readable to every user of the BBS";
+  ExpectOneGoodRunPerRequest();
+  EXPECT_NE(ModificationTime(Bulletin), written) << "the next night's request wrote no bulletin";
+}
+
+// MD C:\BBS\KAVRO.NOW, from DOS: the pre-step cannot remove the flag.
+TEST_F(ShippedUnits, AFlagThatCannotBeRemovedFailsOneRunThatNamesItAndStartsNoMore) {
+  ASSERT_FALSE(Flag.empty()) << "the path unit watches no flag";
+  fs::create_directory(Flag);
+  const std::optional<Start> start = Triggered();
+  ASSERT_TRUE(start);
+  EXPECT_NE(start->Pre.Status, 0);
+  EXPECT_NE(start->Pre.Err.find(Flag), std::string::npos) << "the journal's line does not name the flag: " << start->Pre.Err;
+  EXPECT_FALSE(start->Run) << "the run went on past a failed pre-step";
+  for (int look = 0; look < 3; ++look) EXPECT_FALSE(Triggered()) << "the flag that stays starts the service again";
+  EXPECT_TRUE(fs::is_directory(Flag));
+
+  // The sysop removes it, which is a change of the flag too: one run.
+  fs::remove(Flag);
+  const std::optional<Start> removal = Triggered();
+  ASSERT_TRUE(removal);
+  EXPECT_EQ(removal->Pre.Status, 0) << removal->Pre.Err;
+  ASSERT_TRUE(removal->Run);
+  EXPECT_EQ(removal->Run->Status, 0) << removal->Run->Err;
+  // And later requests work again.
+  ExpectOneGoodRunPerRequest();
+}
+
+// The cron line of the Linux page (docs/linux.md) as cron runs it (through
+// /bin/sh), with logger standing in for the system log: the screen, then
+// the run's status.
 TEST_F(ShippedUnits, TheCronLineLogsTheScreenAndTheStatus) {
   std::string command;
-  for (const std::string& line : SplitLines(ReadWholeFile(std::string(KAVRO_SOURCE_DIR) + "/README.md")))
+  for (const std::string& line : SplitLines(ReadWholeFile(std::string(KAVRO_SOURCE_DIR) + "/docs/linux.md")))
     if (line.find("30 4 * * *") != std::string::npos && line.find("logger -t kavro") != std::string::npos)
       command = line.substr(line.find('*', line.find("* * *") + 4) + 1);
-  ASSERT_FALSE(command.empty()) << "the README shows no cron line that logs";
+  ASSERT_FALSE(command.empty()) << "docs/linux.md shows no cron line that logs";
   const auto replace = [&command](const std::string& what, const std::string& with) {
     for (size_t at; (at = command.find(what)) != std::string::npos;) command.replace(at, what.size(), with);
   };

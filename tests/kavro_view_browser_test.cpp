@@ -1,9 +1,11 @@
 // kavro-view's web page in a real browser: headless Chromium lays out the
 // sample bulletin's page in windows from a phone's width to a wide screen's,
 // and the layout is read back: the 80 columns fill the window up to 24 px a
-// cell, the page never scrolls sideways, and its rows touch.
+// cell, the page never scrolls sideways, and its rows touch; in a phone's
+// window the ten follow as a list in a readable font.
 #include "support/missing_tool.h"
 #include "support/process.h"
+#include "viewer/top_ten_table.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,9 @@ std::string AttributeText(const std::string& text) {
 // the frame document's scroll width and client width, the bulletin's left
 // edge, width and font size, then for each row that shows a cell its
 // number, its columns, and the top, bottom and right edge of its cells'
-// boxes, in pixels.
+// boxes, in pixels. Its data-list holds the list of the ten: a first line
+// with the list's display, its items' font size and its right edge, then
+// for each item its number, file, downloads and description, tab-separated.
 std::string FrameDocument(const std::string& page, int width) {
   return "<!DOCTYPE html><html><body style=\"margin: 0\">\n"
          "<iframe id=\"page\" style=\"width: " + std::to_string(width) + "px; height: 120px; border: 0\" srcdoc=\"" +
@@ -62,6 +66,17 @@ std::string FrameDocument(const std::string& page, int width) {
          "  }\n"
          "  end();\n"
          "  document.body.dataset.layout = figures.join(' ');\n"
+         "  const list = doc.querySelector('ol.ten'), listed = [];\n"
+         "  if (list) {\n"
+         "    const style = (element) => frame.contentWindow.getComputedStyle(element);\n"
+         "    const items = [...list.querySelectorAll('li')];\n"
+         "    listed.push([style(list).display, items.length ? parseFloat(style(items[0]).fontSize) : 0,\n"
+         "                 list.getBoundingClientRect().right].join(' '));\n"
+         "    const text = (item, name) => { const e = item.querySelector(name); return e ? e.textContent : ''; };\n"
+         "    for (const item of items)\n"
+         "      listed.push([item.value, text(item, '.file'), text(item, '.downloads'), text(item, '.description')].join('\\t'));\n"
+         "  }\n"
+         "  document.body.dataset.list = listed.join('\\n');\n"
          "});\n"
          "</script>\n</body></html>\n";
 }
@@ -74,7 +89,28 @@ struct RowBox {
 struct Layout {
   double ScrollWidth = 0, ClientWidth = 0, Left = 0, Width = 0, FontSize = 0;
   std::vector<RowBox> Rows;
+  std::string ListDisplay;              // empty when the page has no list
+  double ListFontSize = 0, ListRight = 0;
+  std::vector<std::string> ListItems;   // "rank<TAB>file<TAB>downloads<TAB>description"
 };
+
+// An attribute's value as Chromium writes it back.
+std::string Unescaped(std::string text) {
+  for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&quot;", "\""}, {"&lt;", "<"},
+                                          {"&gt;", ">"}, {"&nbsp;", "\u00a0"}, {"&amp;", "&"}})
+    for (size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += character.size())
+      text.replace(at, entity.size(), character);
+  return text;
+}
+
+// The value of the body's attribute NAME in the dumped document.
+std::string BodyData(const std::string& dump, const std::string& name) {
+  const std::string marker = name + "=\"";
+  const size_t at = dump.find(marker);
+  if (at == std::string::npos) return {};
+  const size_t start = at + marker.size();
+  return Unescaped(dump.substr(start, dump.find('"', start) - start));
+}
 
 // Loads the document in headless Chromium and reads back what it recorded.
 Layout LayoutIn(const std::string& document, const TemporaryDirectory& directory) {
@@ -111,10 +147,15 @@ Layout LayoutIn(const std::string& document, const TemporaryDirectory& directory
   std::istringstream figures(result.Out.substr(start, result.Out.find('"', start) - start));
   figures >> layout.ScrollWidth >> layout.ClientWidth >> layout.Left >> layout.Width >> layout.FontSize;
   for (RowBox row; figures >> row.Row >> row.Columns >> row.Top >> row.Bottom >> row.Right;) layout.Rows.push_back(row);
+  std::vector<std::string> list = SplitLines(BodyData(result.Out, "data-list"));
+  if (!list.empty()) {
+    std::istringstream(list.front()) >> layout.ListDisplay >> layout.ListFontSize >> layout.ListRight;
+    layout.ListItems.assign(list.begin() + 1, list.end());
+  }
   return layout;
 }
 
-TEST(ViewerInBrowser, TheSampleBulletinFillsTheWindowUpTo24PixelsACellWithRowsThatTouch) {
+TEST(ViewerInBrowser, TheSampleBulletinFillsTheWindowUpTo24PixelsACellWithRowsThatTouchAndAListOnAPhone) {
   if (access(kChromium, X_OK) != 0) SKIP_FOR_MISSING_TOOL("chromium", "chromium");
   TemporaryDirectory directory;
   const std::string board = directory.Path + "/board";
@@ -126,10 +167,18 @@ TEST(ViewerInBrowser, TheSampleBulletinFillsTheWindowUpTo24PixelsACellWithRowsTh
   const ProcessResult viewed = RunProcess(ProcessRun("kavro-view", {board + "/BBS/TEXT/TOPDL.ANS", "--html", html}));
   ASSERT_EQ(viewed.Status, 0) << viewed.Err;
   const std::string page = ReadWholeFile(html);
+  // The ten as the JSON has them.
+  const TopTenReading table = ReadTopTenTable(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS"));
+  ASSERT_EQ(table.Error, "");
+  ASSERT_EQ(table.Rows.size(), 10u);
+  std::vector<std::string> rows;
+  for (const TopTenRow& row : table.Rows)
+    rows.push_back(std::to_string(row.Rank) + "\t" + row.File + "\t" + std::to_string(row.Downloads) + " downloads\t" +
+                   row.Description);
 
-  // A phone, a laptop, a full HD screen where a cell reaches its 24 px, and
+  // Phones, a laptop, a full HD screen where a cell reaches its 24 px, and
   // a wider window where the page stays at 1920 px, centred.
-  for (const int width : {400, 1280, 1920, 2000}) {
+  for (const int width : {390, 400, 1280, 1920, 2000}) {
     SCOPED_TRACE(std::to_string(width) + " pixels wide");
     const Layout layout = LayoutIn(FrameDocument(page, width), directory);
     ASSERT_GT(layout.Rows.size(), 10u);
@@ -152,6 +201,16 @@ TEST(ViewerInBrowser, TheSampleBulletinFillsTheWindowUpTo24PixelsACellWithRowsTh
     // Each row is as wide as its cells: the table's rows reach column 79.
     for (const RowBox& row : layout.Rows)
       EXPECT_NEAR(row.Right - layout.Left, row.Columns * cell, 1.0) << "row " << row.Row;
+    // Where a cell is under 8 px the ten follow as a list in a font of 16
+    // px, inside the window; a wider window shows the page alone.
+    if (width < 640) {
+      EXPECT_EQ(layout.ListDisplay, "block");
+      EXPECT_GE(layout.ListFontSize, 16);
+      EXPECT_LE(layout.ListRight, layout.ClientWidth);
+      EXPECT_EQ(layout.ListItems, rows);
+    } else {
+      EXPECT_EQ(layout.ListDisplay, "none");
+    }
   }
 }
 

@@ -105,9 +105,15 @@ TEST(WarningsRun, RootNamesThatWillNotWorkAreTold) {
        "the ROOTNAME \"/A\" was taken as the bulletin's name; the plain header's switch goes after the name: kavro "
        "TOPDL /A",
        "\"TEXT\\/A.ANS\" (TEXT/A.ANS)"},
-      // the extension typed: TOPDL.ANS.ANS
-      {"kavro", "TOPDL.ANS", 0, "the ROOTNAME \"TOPDL.ANS\" " + notDos + "\"TOPDL.ANS.ANS\" only under a shortened name or not at all",
+      // the extension typed, in either case: TOPDL.ANS.ANS, and what to type instead
+      {"kavro", "TOPDL.ANS", 0,
+       "the ROOTNAME \"TOPDL.ANS\" is no DOS base name: leave out the .ANS, as in kavro TOPDL (DOS shows the bulletin "
+       "\"TOPDL.ANS.ANS\" only under a shortened name or not at all)",
        "\"TEXT\\TOPDL.ANS.ANS\" (TEXT/TOPDL.ANS.ANS)"},
+      {"velsor", "Top.ans", 0,
+       "the ROOTNAME \"Top.ans\" is no DOS base name: leave out the .ANS, as in velsor Top (DOS shows the bulletin "
+       "\"Top.ans.ANS\" only under a shortened name or not at all)",
+       "\"TEXT\\Top.ans.ANS\" (TEXT/Top.ans.ANS)"},
       // longer than 8 characters: TOPDOW~1.ANS on DOS
       {"kavro", "TOPDOWNLOADS", 0,
        "the ROOTNAME \"TOPDOWNLOADS\" " + notDos + "\"TOPDOWNLOADS.ANS\" only under a shortened name or not at all",

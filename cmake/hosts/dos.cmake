@@ -34,9 +34,10 @@ add_compile_options(-Oz -mllvm -inline-threshold=8)
 set(kavro_dos_runtime src/platform/dos/runtime-dos.cpp ${kavro_part_freestanding_runtime})
 # Each host service's DOS part, and the neutral parts that the build picks:
 # KAVRO.EXE has no read-ahead (one reader, no helpers), no look-up of DOS
-# paths and no drive advice (DOS resolves drives, separators and case
-# itself, so no drive variable can be the cause of a failed path), and ends
-# a run without exceptions.
+# paths and no drive advice (DOS resolves drives and case itself, so no
+# drive variable can be the cause of a failed path), no words for a trial
+# replacement's failure (nothing on DOS makes a trial), and ends a run
+# without exceptions.
 set(kavro_dos_platform_parts
   src/platform/dos/clock-dos.cpp
   src/platform/dos/console_output-dos.cpp
@@ -48,6 +49,7 @@ set(kavro_dos_platform_parts
   ${kavro_part_no_dos_path_look_up}
   ${kavro_part_freestanding_ending}
   ${kavro_part_no_drive_hints}
+  ${kavro_part_no_replacement_hints}
   ${kavro_part_no_read_ahead})
 # The layers that only the Linux and Windows programs have, each left out,
 # with the part in its place where the program needs one:
@@ -62,6 +64,12 @@ set(kavro_host_left_out
   exclusion_hints
   # the drive advice: drive_hints-none.cpp;
   drive_hints
+  # the words for what a trial replacement foresees, whose only trial is the
+  # check's: replacement_hints-none.cpp;
+  replacement_hints
+  # the look for a board changed under the run, as DOS tells no identity of
+  # a file: board_change-none.cpp;
+  board_change
   # the ending by exceptions, which the build is compiled without:
   # ending-freestanding.cpp jumps back to the innermost step;
   ending
@@ -73,7 +81,8 @@ set(kavro_host_left_out
   # does not make.
   tool_files)
 set(kavro_host_sources ${kavro_dos_platform_parts}
-  src/bbsfiles/exclusion_hints-none.cpp src/driver/check-dos.cpp src/driver/usage-dos.cpp)
+  src/bbsfiles/exclusion_hints-none.cpp ${kavro_part_no_board_change} src/driver/check-dos.cpp
+  src/driver/usage-dos.cpp)
 kavro_host_layer_sources(kavro_dos_layers)
 set(kavro_dos_sources
   ${kavro_platform_sources} ${kavro_dos_layers} ${kavro_host_sources} ${kavro_program_part_kavro}
@@ -130,16 +139,22 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/KAVRO-measured.map
   COMMAND_EXPAND_LISTS)
 add_custom_target(kavro-dos-size ALL DEPENDS ${PROJECT_BINARY_DIR}/KAVRO-measured.map)
 
-# The download for DOS: kavro-VERSION-dos.zip with KAVRO.EXE and its manual,
-# KAVRO.TXT, with CR LF line ends and 8.3 names, as DOS wants them.
+# The download for DOS: KAVRO101.ZIP (KAVRO and the version's digits, an
+# 8.3 name, as a DOS board's file list holds it) with KAVRO.EXE, its manual
+# KAVRO.TXT and the licence LICENSE.TXT, with CR LF line ends and 8.3 names,
+# as DOS wants them.
 find_program(KAVRO_SED sed REQUIRED)
 set(kavro_dos_package ${PROJECT_BINARY_DIR}/package)
-set(kavro_dos_zip ${PROJECT_BINARY_DIR}/kavro-${PROJECT_VERSION}-dos.zip)
+string(REPLACE "." "" kavro_dos_version ${PROJECT_VERSION})
+string(SUBSTRING "KAVRO${kavro_dos_version}" 0 8 kavro_dos_zip_name)
+set(kavro_dos_zip ${PROJECT_BINARY_DIR}/${kavro_dos_zip_name}.ZIP)
 add_custom_command(OUTPUT ${kavro_dos_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${kavro_dos_package}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/KAVRO.EXE ${kavro_dos_package}/KAVRO.EXE
   COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt > ${kavro_dos_package}/KAVRO.TXT
+  COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/LICENSE > ${kavro_dos_package}/LICENSE.TXT
   COMMAND ${CMAKE_COMMAND} -E chdir ${kavro_dos_package} ${CMAKE_COMMAND} -E tar cf ${kavro_dos_zip} --format=zip
-          KAVRO.EXE KAVRO.TXT
-  DEPENDS KAVRO ${PROJECT_BINARY_DIR}/KAVRO.EXE ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt VERBATIM)
+          KAVRO.EXE KAVRO.TXT LICENSE.TXT
+  DEPENDS KAVRO ${PROJECT_BINARY_DIR}/KAVRO.EXE ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt ${PROJECT_SOURCE_DIR}/LICENSE
+  VERBATIM)
 add_custom_target(kavro-dos-package ALL DEPENDS ${kavro_dos_zip})

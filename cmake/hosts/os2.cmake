@@ -76,10 +76,12 @@ kavro_os2_objects(OS2CHK tests/os2/host_check-os2.cpp ${kavro_os2_runtime})
 kavro_os2_program(OS2CHK)
 
 # Each host service's OS/2 part, and the neutral parts that the build picks:
-# no look-up of DOS paths and no drive advice (OS/2 resolves drives,
-# separators and case itself, so paths are used as stored and no drive
-# variable can be the cause of a failed path), no read-ahead (one reader, no
-# helpers), and a run's end without exceptions.
+# no look-up of DOS paths and no drive advice (OS/2 resolves drives and case
+# itself, so paths are used as stored and no drive variable can be the
+# cause of a failed path), no words for a trial replacement (nothing here
+# makes a trial), no look for a board changed under the run (OS/2 tells no
+# identity of a file), no read-ahead (one reader, no helpers), and a run's
+# end without exceptions.
 set(kavro_host_sources
   src/platform/os2/clock-os2.cpp
   src/platform/os2/console_output-os2.cpp
@@ -91,6 +93,8 @@ set(kavro_host_sources
   ${kavro_part_no_dos_path_look_up}
   ${kavro_part_freestanding_ending}
   ${kavro_part_no_drive_hints}
+  ${kavro_part_no_replacement_hints}
+  ${kavro_part_no_board_change}
   ${kavro_part_no_read_ahead}
   src/driver/check-os2.cpp
   src/driver/usage-os2.cpp)
@@ -106,6 +110,12 @@ set(kavro_host_left_out
   usage
   # the drive advice: drive_hints-none.cpp;
   drive_hints
+  # the words for what a trial replacement foresees, whose only trial is the
+  # check's: replacement_hints-none.cpp;
+  replacement_hints
+  # the look for a board changed under the run, as OS/2 tells no identity
+  # of a file: board_change-none.cpp;
+  board_change
   # the ending by exceptions, which the build is compiled without:
   # ending-freestanding.cpp jumps back to the innermost step;
   ending

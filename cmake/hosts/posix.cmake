@@ -35,6 +35,8 @@ set(kavro_host_freestanding OFF)
 # The help texts send a reader to the manual page.
 set(kavro_host_manual_before "man ")
 set(kavro_host_manual_after "")
+# kavro-view's PNG pictures wherever libansilove is found (KAVRO_PNG).
+set(kavro_host_no_png)
 
 # On 32-bit Linux (armhf) the C library's file offsets, inode numbers and
 # times are 32 bits wide unless asked: a seek far past the end would wrap,
@@ -62,6 +64,7 @@ endif()
 set(kavro_host_variant_tests src/driver/run-posix_test.cpp)
 set(kavro_host_tests
   src/platform/directory_listings_test.cpp
+  src/bbsfiles/exclusion-posix_test.cpp
   src/platform/dos_path_resolver_test.cpp
   src/platform/dos_path_split_test.cpp
   src/platform/nodes_by_identity_test.cpp
@@ -92,6 +95,7 @@ if(CMAKE_CROSSCOMPILING)
     DocumentedCommands "the documents' commands start the programs by name from a shell and systemd, which know no emulator"
     Os2Layer "the OS/2 layer is i386 code of this machine, run without an emulator, beside the native build alone"
     Os2Programs "the OS/2 layer is i386 code of this machine, run without an emulator, beside the native build alone"
+    SetUpScripts "the set-up scripts build and run this machine's programs, tested in its own build"
     ShippedUnits "the units' and the cron line's commands start the programs from env and a shell, which know no emulator")
 endif()
 # The DOS build whose programs the DOS process tests run under DOSBox.
@@ -121,6 +125,7 @@ function(kavro_host_test_runs)
     ManualPages "formats the manual pages with groff, and no program runs"
     Os2Layer "runs OS/2 programs under the OS/2 layer, and no Windows program"
     Os2Programs "runs the OS/2 build's programs under the OS/2 layer, and no Windows program"
+    SetUpScripts "runs the set-up scripts and cmake of this machine, and no Windows program"
     ShippedUnits "systemd's units and cron start the Linux programs"
     ViewerInBrowser "the web page is the same bytes from either kavro-view (ViewOutputs), so Chromium lays it out once")
   kavro_suite_filter(kavro_windows_filter PROCESS EXCLUDING ${not_under_wine})

@@ -27,9 +27,9 @@ set(kavro_host_freestanding OFF)
 set(kavro_host_manual_before "")
 set(kavro_host_manual_after ".txt, beside the program")
 
-if(KAVRO_PNG)
-  message(FATAL_ERROR "The Windows build has no libansilove: configure it with -DKAVRO_PNG=OFF")
-endif()
+# kavro-view draws no PNG pictures here: the reason, which KAVRO_PNG=AUTO
+# tells and KAVRO_PNG=ON fails with.
+set(kavro_host_no_png "the Windows build has no libansilove")
 # A stack protector, with its library linked in; the programs are
 # relocatable with a non-executable stack (the PE forms of Debian's
 # hardening).

@@ -107,6 +107,7 @@ void BuildKeys() {
 void ClearEntries() {
   ExclusionCount = 0;
   ListPath.clear();
+  ForgetCutLineStarts();
   BuildKeys();
 }
 
@@ -119,24 +120,34 @@ struct ToldKey {
   std::string Written;
 };
 
-// The whole names of the told keys whose entries were cut, read again from
-// the list's file. A line that no longer gives its entry (the file changed
-// meanwhile), or a file that no longer opens, leaves the entry.
+// The whole names of the told keys (in the order of their lines) whose
+// entries were cut, read again from the list's file: each from where its
+// line starts, where that was kept, else line by line from the one after
+// the line read last, and only as much of it as the list looked at. A line
+// that no longer gives its entry (the file changed meanwhile), or a file
+// that no longer opens, leaves the entry; one that is no regular file now
+// is told, with what the run used.
 void ReadWrittenNames(ToldKey* told, size_t count) {
-  size_t lastLine = 0;
-  for (size_t i = 0; i < count; ++i)
-    if (EntryOf(*told[i].Key).Cut) lastLine = std::max<size_t>(lastLine, told[i].Key->Line);
+  bool anyCut = false;
+  for (size_t i = 0; i < count; ++i) anyCut |= EntryOf(*told[i].Key).Cut;
   TextFile file;
-  if (lastLine == 0 || ListPath.empty() || !TryOpenText(file, ListPath)) return;
-  size_t line = 0;
-  do {
-    const std::string read = ReadAnyLine(file, kLineCapacity);
-    ++line;
+  if (!anyCut || ListPath.empty() ||
+      !TryOpenText(file, ListPath,
+                   "the list read from it at the start of the run is used, and the warnings on its lines show their "
+                   "entries only"))
+    return;
+  size_t line = 1;  // the line whose bytes come next
+  for (size_t i = 0; i < count; ++i) {
+    const ExclusionKey& key = *told[i].Key;
+    if (!EntryOf(key).Cut) continue;
+    if (MoveToCutLine(file, key.Line)) line = key.Line;
+    for (; line < key.Line && !AtEndOfText(file); ++line) ReadAnyLine(file, 0);
+    if (line < key.Line) break;
+    const std::string read = ReadLineStart(file, kLineCapacity);
     const std::string_view name = Trimmed(read);
-    for (size_t i = 0; i < count; ++i)
-      if (told[i].Key->Line == line && name.substr(0, kExclusionEntryCapacity) == EntryOf(*told[i].Key).Text())
-        told[i].Written = std::string(name.substr(0, kShownNameLength));
-  } while (line < lastLine && !AtEndOfText(file));
+    if (name.substr(0, kExclusionEntryCapacity) == EntryOf(key).Text())
+      told[i].Written = std::string(name.substr(0, kShownNameLength));
+  }
   CloseText(file);
 }
 
@@ -177,6 +188,7 @@ void LoadExclusionListFrom(std::string_view path) {
       break;
     }
     AddEntry(Trimmed(line));
+    NoteListLineRead(file);
   } while (!AtEndOfText(file));
   CloseText(file);
   ListPath = std::string(path);

@@ -1,6 +1,8 @@
 // The hints of the exclusion list's warnings: what an entry that names no
-// area probably meant, learnt from the areas as the scan meets them. They
-// live here, beside the list's fixed records, in layouts of their own.
+// area probably meant, learnt from the areas as the scan meets them, and
+// where the lines whose names were cut start, for the warnings to read the
+// names again. They live here, beside the list's fixed records, in layouts
+// of their own.
 #include "bbsfiles/exclusion.h"
 #include "bbsfiles/exclusion_keys.h"
 
@@ -38,6 +40,10 @@ std::vector<KeyHint> Hints;
 // The characters that the keys start with: a title whose first character
 // is none of them names no key.
 std::array<bool, 256> KeyStarts{};
+// Where the lines whose names were cut start in the list's file, by line,
+// in the order of the lines; and where the line being read starts.
+std::vector<std::pair<size_t, uint64_t>> CutLineStarts;
+uint64_t LineStart = 0;
 
 // The first 8 characters of a title as the screen shows it (its colour
 // codes acted upon, not shown), folded, without the blanks and tabs around
@@ -110,4 +116,21 @@ void NoteExclusionHints(std::string_view areaName, std::string_view areaFileName
 ExclusionHint HintFor(const ExclusionKey& key) {
   const KeyHint& hint = Hints[IndexOf(key)];
   return {hint.Meant, hint.Title};
+}
+
+void NoteListLineRead(const TextFile& file) {
+  if (ExclusionCount > 0 && ExclusionList[ExclusionCount - 1].Cut) CutLineStarts.emplace_back(ExclusionCount, LineStart);
+  LineStart = TextPosition(file);
+}
+
+bool MoveToCutLine(TextFile& file, size_t line) {
+  const auto at = std::lower_bound(CutLineStarts.begin(), CutLineStarts.end(), std::pair<size_t, uint64_t>(line, 0));
+  if (at == CutLineStarts.end() || at->first != line) return false;
+  SeekText(file, at->second);
+  return true;
+}
+
+void ForgetCutLineStarts() {
+  CutLineStarts.clear();
+  LineStart = 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bbsfiles/exclusion.h"
+#include "platform/files.h"
 
 #include <array>
 #include <cstddef>
@@ -56,3 +57,15 @@ void IndexExclusionHints();
 void NoteExclusionHints(std::string_view areaName, std::string_view areaFileName);
 /// The hint learnt for the key (none in the DOS build).
 ExclusionHint HintFor(const ExclusionKey& key);
+
+/// Learns where the line just read (entry ExclusionCount) ends in the
+/// list's file, which is where the next one starts, and keeps where it
+/// started itself if its name was cut, so that a warning reads that name
+/// again from there. The DOS build keeps none (its room goes to the run):
+/// its warnings read the lines again from the first.
+void NoteListLineRead(const TextFile& file);
+/// Makes the list's file, opened again, go on at the start of the cut
+/// line, where that was kept: true where it did.
+bool MoveToCutLine(TextFile& file, size_t line);
+/// Forgets the starts kept (a new list).
+void ForgetCutLineStarts();

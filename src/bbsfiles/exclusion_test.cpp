@@ -1,5 +1,6 @@
 #include "bbsfiles/exclusion.h"
 
+#include "platform/messages.h"
 #include "platform/warnings.h"
 #include "support/process.h"
 
@@ -183,8 +184,8 @@ TEST_F(ExclusionTest, EntriesThatNameNoAreaAreTold) {
 }
 
 // The list keeps 8 characters of each line; a warning reads the names of
-// longer lines again from the file, and tells the entry alone where the
-// file no longer gives it.
+// longer lines again from the file, each from where its line started, and
+// tells the entry alone where the file no longer gives it.
 TEST_F(ExclusionTest, LongNamesAreToldFromTheFile) {
   const std::string listed = "LONGNAME.FA\nMYAREA\nVERYLONGNAME\n";
   const std::string dotted = "EXCLUDE.KVR line 1: \"LONGNAME.FA\" names no file area of FAREAS.DAT; write the area's "
@@ -196,29 +197,68 @@ TEST_F(ExclusionTest, LongNamesAreToldFromTheFile) {
       "EXCLUDE.KVR line 3: \"VERYLONGNAME\" names no file area of FAREAS.DAT (only its first 8 characters count)";
   const std::string longAsEntry =
       "EXCLUDE.KVR line 3: \"VERYLONG\" names no file area of FAREAS.DAT (only its first 8 characters count)";
+  const std::string path = Directory.Path + "/EXCLUDE.KVR";
+  const std::string noLongerAFile = ShownStoredPath(path, path) +
+                                    " is not a regular file: the list read from it at the start of the run is used, "
+                                    "and the warnings on its lines show their entries only";
+  enum class Then { Rewrite, Remove, MakeDirectory };
   struct Case {
     const char* What;
-    const char* Rewritten;  // the file's bytes at the warning; null: removed
+    Then Change;
+    const char* Rewritten;  // the file's bytes at the warning
     std::vector<std::string> Warnings;
   };
   const Case cases[] = {
-      {"as read", "LONGNAME.FA\nMYAREA\nVERYLONGNAME\n", {dotted, shortName, longName}},
-      {"removed", nullptr, {dottedAsEntry, shortName, longAsEntry}},
-      {"line 3 changed", "LONGNAME.FA\nMYAREA\nOTHERLONGNAME\n", {dotted, shortName, longAsEntry}},
-      {"cut short", "LONGNAME.FA", {dotted, shortName, longAsEntry}},
+      {"as read", Then::Rewrite, "LONGNAME.FA\nMYAREA\nVERYLONGNAME\n", {dotted, shortName, longName}},
+      {"removed", Then::Remove, nullptr, {dottedAsEntry, shortName, longAsEntry}},
+      {"a directory in its place: what was used is told", Then::MakeDirectory, nullptr,
+       {noLongerAFile, dottedAsEntry, shortName, longAsEntry}},
+      {"line 3 changed", Then::Rewrite, "LONGNAME.FA\nMYAREA\nOTHERLONGNAME\n", {dotted, shortName, longAsEntry}},
+      {"cut short", Then::Rewrite, "LONGNAME.FA", {dotted, shortName, longAsEntry}},
+      // Line 3 is read where it started, not counted again from line 1.
+      {"a line end put into line 1", Then::Rewrite, "LONGN\rME.FA\nMYAREA\nVERYLONGNAME\n",
+       {dottedAsEntry, shortName, longName}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ClearWarnings();
     LoadFrom(listed);
-    const std::string path = Directory.Path + "/EXCLUDE.KVR";
-    if (c.Rewritten == nullptr) {
-      std::filesystem::remove(path);
-    } else {
-      WriteWholeFile(path, c.Rewritten);
-    }
+    std::filesystem::remove(path);
+    if (c.Change == Then::Rewrite) WriteWholeFile(path, c.Rewritten);
+    if (c.Change == Then::MakeDirectory) std::filesystem::create_directory(path);
     WarnUnmatchedExclusions();
     EXPECT_EQ(Warnings(), c.Warnings);
+    std::filesystem::remove(path);
+  }
+}
+
+// The name of a long line is read again as far as a warning shows it, with
+// the blanks around it as the list took them.
+TEST_F(ExclusionTest, TheNameOfALongLineAsShown) {
+  struct Case {
+    const char* What;
+    std::string Line;
+    std::string Shown;
+  };
+  const std::string forty(40, 'N');
+  const Case cases[] = {
+      {"blanks around the name", " \t LONGERNAME \t ", "LONGERNAME"},
+      {"cut to 40 characters", forty + "MORE", forty},
+      {"blanks within the first 40 kept", std::string(38, 'N') + "  MORE", std::string(38, 'N') + "  "},
+      {"blanks at the end after 40 dropped", std::string(39, 'N') + "N   ", forty},
+      {"after more than 40 blanks", std::string(100, ' ') + "LONGERNAME", "LONGERNAME"},
+      {"ended by a Ctrl-Z", "LONGERNAME\x1A MORE", "LONGERNAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ClearWarnings();
+    LoadFrom("SHORT\n" + c.Line + "\nLAST\n");
+    NoteAreaForExclusions("Short", "SHORT");
+    NoteAreaForExclusions("Last", "LAST");
+    WarnUnmatchedExclusions();
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_EQ(Warnings()[0], "EXCLUDE.KVR line 2: \"" + c.Shown +
+                                 "\" names no file area of FAREAS.DAT (only its first 8 characters count)");
   }
 }
 

@@ -65,6 +65,18 @@ std::string TableRow(int number, const TopEntry& entry) {
   return row;
 }
 
+void WriteBulletinText(TextFile& file, int header) {
+  WriteFileText(file, "~SC");
+  EndFileLine(file);
+  WriteHeader(file, header);
+  WriteFileText(file, TableTitleRow());
+  EndFileLine(file);
+  for (int slot = 1; slot <= kTopSlots; ++slot) {
+    WriteFileText(file, TableRow(slot, TopTable[slot - 1]));
+    EndFileLine(file);
+  }
+}
+
 std::string BulletinPath(std::string_view rootName) {
   std::string path = Config.TextPath;
   path += rootName;
@@ -98,15 +110,7 @@ void WriteBulletin() {
   const bool plainHeader = IsPlainHeaderSwitch(Parameter(2));
   TextFile file;
   CreateBulletinFile(file, path);
-  WriteFileText(file, "~SC");
-  EndFileLine(file);
-  WriteHeader(file, plainHeader);
-  WriteFileText(file, TableTitleRow());
-  EndFileLine(file);
-  for (int slot = 1; slot <= kTopSlots; ++slot) {
-    WriteFileText(file, TableRow(slot, TopTable[slot - 1]));
-    EndFileLine(file);
-  }
+  WriteBulletinText(file, ChooseHeader(plainHeader));
   CloseText(file);
   if (!file.NewVersion.NameTaken) Warn(NewBulletinWarning(file, true));
 

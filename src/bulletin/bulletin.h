@@ -12,6 +12,9 @@
 /// it on console row 6. A bulletin that was not there before is told in a
 /// warning (NewBulletinWarning), so that a mistyped name shows.
 void WriteBulletin();
+/// Writes the bulletin's bytes into the file: the "~SC" line, the header
+/// of that number (see WriteHeader) and the table from the top-ten table.
+void WriteBulletinText(TextFile& file, int header);
 /// TextPath + rootName + ".ANS": the bulletin's stored path.
 std::string BulletinPath(std::string_view rootName);
 /// Starts the new version of the bulletin at path (CreateText), after the

@@ -46,9 +46,16 @@ int ChoosePanel() {
   }
 }
 
-void WriteHeader(TextFile& file, bool plainHeader) {
-  const std::vector<std::string> lines = plainHeader ? PlainFrameLines() : PanelLines(ChoosePanel());
-  for (const std::string& line : lines) {
+int ChooseHeader(bool plainHeader) { return plainHeader ? kPlainFrame : ChoosePanel(); }
+
+// Each line is built and written in turn, in one buffer of the size that
+// holds the longest: the memory taken is the same whichever panel is drawn.
+void WriteHeader(TextFile& file, int header) {
+  std::string line;
+  line.reserve(kMostHeaderLineBytes);
+  for (int i = 0; i < HeaderLineCount(header); ++i) {
+    line.clear();
+    AppendHeaderLine(line, header, i);
     WriteFileText(file, line);
     EndFileLine(file);
   }

@@ -1,6 +1,7 @@
 // The bulletin's header: the plain frame or a quotation panel drawn by lot.
 #pragma once
 
+#include "bulletin/panels.h"
 #include "platform/files.h"
 
 /// Draws from the generator, reseeded from the clock before every draw,
@@ -10,6 +11,9 @@
 /// without reseeding.
 int ChoosePanel();
 
-/// Writes the plain frame when plainHeader is set, else the panel that
-/// ChoosePanel picks; every line ends with CR LF.
-void WriteHeader(TextFile& file, bool plainHeader);
+/// The header of a run: the plain frame when plainHeader is set, else the
+/// panel that ChoosePanel picks.
+int ChooseHeader(bool plainHeader);
+/// Writes the plain frame (kPlainFrame) or the panel of that number; every
+/// line ends with CR LF.
+void WriteHeader(TextFile& file, int header);

@@ -142,7 +142,7 @@ std::string WrittenHeader(bool plainHeader) {
   const std::string path = directory.Path + "/HEADER.ANS";
   TextFile file;
   CreateText(file, path);
-  WriteHeader(file, plainHeader);
+  WriteHeader(file, ChooseHeader(plainHeader));
   CloseText(file);
   return ReadWholeFile(path);
 }

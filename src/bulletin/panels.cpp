@@ -215,50 +215,77 @@ const QuotationPanel& FindPanel(int panelNumber) {
 
 }  // namespace
 
-std::vector<std::string> PlainFrameLines() {
-  constexpr std::string_view kLead = "`0F     `08";
-  constexpr int kInside = 64;
-  std::vector<std::string> lines(4, std::string(kLead));
-  AppendRule(lines[0], '\xDA', kInside, '\xBF');
-  lines[1] += "\xB3 `07";
-  AppendTitle(lines[1]);
-  lines[1] += "  ";
-  lines[1] += kFrameCredit;
-  lines[1] += "`08 \xB3";
-  AppendRule(lines[2], '\xC0', kInside, '\xD9');
-  lines[3] = "`0F";
-  return lines;
+int HeaderLineCount(int panelNumber) {
+  if (panelNumber == kPlainFrame) return kPlainFrameLines;
+  const QuotationPanel& panel = FindPanel(panelNumber);
+  const int onEmblem = panel.Reply.empty() ? 3 : 1;
+  return panel.QuotationLines - onEmblem + kEmblemRows + 1;
 }
 
-std::vector<std::string> PanelLines(int panelNumber) {
+void AppendHeaderLine(std::string& line, int panelNumber, int i) {
+  if (panelNumber == kPlainFrame) {
+    constexpr std::string_view kLead = "`0F     `08";
+    constexpr int kInside = 64;
+    if (i == 3) {
+      line += "`0F";
+      return;
+    }
+    line += kLead;
+    if (i == 1) {
+      line += "\xB3 `07";
+      AppendTitle(line);
+      line += "  ";
+      line += kFrameCredit;
+      line += "`08 \xB3";
+    } else {
+      AppendRule(line, i == 0 ? '\xDA' : '\xC0', kInside, i == 0 ? '\xBF' : '\xD9');
+    }
+    return;
+  }
   const QuotationPanel& panel = FindPanel(panelNumber);
   const bool twoSpeakers = !panel.Reply.empty();
   const int onEmblem = twoSpeakers ? 1 : 3;
   const int above = panel.QuotationLines - onEmblem;
-
-  std::vector<std::string> lines(static_cast<size_t>(above + kEmblemRows + 1));
-  for (int i = 0; i < above; ++i) AppendQuotation(lines[static_cast<size_t>(i)], panel, i);
-  for (int row = 1; row <= kEmblemRows; ++row) {
-    std::string& line = lines[static_cast<size_t>(above + row - 1)];
-    line = Emblem[row - 1];
-    if (row <= onEmblem) {
-      AppendQuotation(line, panel, above + row - 1);
-    } else if (twoSpeakers && row == 2) {
-      PadTo(line, panel.QuoteColumn);
-      line += "`08";
-      line += kQuoteMark;
-      line += "`07";
-      line += panel.Reply;
-      line += "`08";
-      line += kQuoteMark;
-    } else if (row == (twoSpeakers ? 4 : 5)) {
-      AppendAttribution(line, panel);
-    } else if (twoSpeakers && row == 5) {
-      PadTo(line, panel.SourceColumn);
-      line += panel.Source;
-    } else if (row >= 7) {
-      AppendTitleBox(line, panel, row - 7);
-    }
+  if (i < above) {
+    AppendQuotation(line, panel, i);
+    return;
   }
+  const int row = i - above + 1;
+  if (row > kEmblemRows) return;  // the last line is empty
+  line += Emblem[row - 1];
+  if (row <= onEmblem) {
+    AppendQuotation(line, panel, i);
+  } else if (twoSpeakers && row == 2) {
+    PadTo(line, panel.QuoteColumn);
+    line += "`08";
+    line += kQuoteMark;
+    line += "`07";
+    line += panel.Reply;
+    line += "`08";
+    line += kQuoteMark;
+  } else if (row == (twoSpeakers ? 4 : 5)) {
+    AppendAttribution(line, panel);
+  } else if (twoSpeakers && row == 5) {
+    PadTo(line, panel.SourceColumn);
+    line += panel.Source;
+  } else if (row >= 7) {
+    AppendTitleBox(line, panel, row - 7);
+  }
+}
+
+namespace {
+
+std::vector<std::string> HeaderLines(int panelNumber) {
+  std::vector<std::string> lines(static_cast<size_t>(HeaderLineCount(panelNumber)));
+  for (size_t i = 0; i < lines.size(); ++i) AppendHeaderLine(lines[i], panelNumber, static_cast<int>(i));
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> PlainFrameLines() { return HeaderLines(kPlainFrame); }
+
+std::vector<std::string> PanelLines(int panelNumber) {
+  FindPanel(panelNumber);
+  return HeaderLines(panelNumber);
 }

@@ -53,6 +53,19 @@ struct QuotationPanel {
 /// Panels 3 to 17, in order of PanelNumber.
 extern const std::array<QuotationPanel, kPanelCount> QuotationPanels;
 
+/// The header number of the plain frame, beside the panels' 3 to 17.
+constexpr int kPlainFrame = 0;
+/// The plain frame's lines.
+constexpr int kPlainFrameLines = 4;
+/// The most bytes a line of any header holds, so that one buffer of this
+/// size builds every line of every header.
+constexpr size_t kMostHeaderLineBytes = 128;
+
+/// How many lines the header (kPlainFrame, or a panel 3 to 17) has.
+int HeaderLineCount(int panelNumber);
+/// Appends line i (from 0) of the header, without its line end.
+void AppendHeaderLine(std::string& line, int panelNumber, int i);
+
 /// The four lines of the plain frame, without line ends.
 std::vector<std::string> PlainFrameLines();
 /// The lines of panel 3 to 17, without line ends; the last one is empty.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -332,6 +334,18 @@ TEST(QuotationPanels, NoLineIsWiderThan78ColumnsOrShowsAnythingInCyan) {
         }
       }
     }
+}
+
+// The header is written a line at a time from one buffer of
+// kMostHeaderLineBytes, so that its memory is the same for every panel:
+// no line of any header may be longer.
+TEST(QuotationPanels, EveryHeaderLineFitsTheOneLineBuffer) {
+  size_t longest = 0;
+  for (const std::string& line : PlainFrameLines()) longest = std::max(longest, line.size());
+  for (int number = kFirstPanel; number <= kLastPanel; ++number)
+    for (const std::string& line : PanelLines(number)) longest = std::max(longest, line.size());
+  EXPECT_LE(longest, kMostHeaderLineBytes);
+  EXPECT_GT(longest, kMostHeaderLineBytes / 2);  // a bound that fits the lines, not a guess far above them
 }
 
 TEST(QuotationPanels, NumbersOutsideThreeToSeventeenAreRejected) {

@@ -4,6 +4,8 @@
 #include "bbsfiles/config.h"
 #include "bbsfiles/exclusion.h"
 #include "bulletin/bulletin.h"
+#include "bulletin/header.h"
+#include "bulletin/panels.h"
 #include "bulletin/top_ten_json.h"
 #include "driver/root_name.h"
 #include "platform/console.h"
@@ -50,14 +52,33 @@ std::string PaddedTo(std::string text, size_t width) {
   return text;
 }
 
-// Makes the temporary file that the bulletin would be written to, and
-// removes it at once, leaving those of earlier runs; a name that nothing
-// has yet is told, as a run would.
+// The header with the most bytes: the run's panel is drawn by lot, so any
+// of them may be the one written.
+int LargestHeader() {
+  const auto bytes = [](int header) {
+    size_t total = 0;
+    for (const std::string& line : header == kPlainFrame ? PlainFrameLines() : PanelLines(header))
+      total += line.size() + 2;
+    return total;
+  };
+  int largest = kPlainFrame;
+  for (int panel = kFirstPanel; panel <= kLastPanel; ++panel)
+    if (bytes(panel) > bytes(largest)) largest = panel;
+  return largest;
+}
+
+// Tries where the bulletin goes as a run would write it, all but the
+// rename: what the rename and the clean-up need is tested first (no file is
+// made where they would fail), then the temporary file takes the largest
+// bulletin that this table can give, goes to the disk and is removed,
+// leaving those of earlier runs. A name that nothing has yet is told, as a
+// run would.
 void CheckBulletinPlace(std::string_view rootName, bool tellNew) {
   TextFile file;
   CreateBulletinFile(file, BulletinPath(rootName), ReplacedName::Trial);
   const bool isNew = !file.NewVersion.NameTaken;
-  AbandonReplacement(file.NewVersion);
+  WriteBulletinText(file, LargestHeader());
+  CloseText(file);
   if (tellNew && isNew) Warn(NewBulletinWarning(file, false));
 }
 
@@ -82,7 +103,7 @@ void RunCheck(std::string_view rootName, CheckReportForm form) {
   bool usableName = !rootName.empty();
   if (usableName) {
     WarnAboutRootName(rootName);
-    usableName = GoOnPastFailure([rootName] { RefuseDeviceName(rootName); });
+    usableName = GoOnPastFailure([rootName] { RefuseRootName(rootName); });
   }
   GoOnPastFailure(LoadExclusionList);
   if (GoOnPastFailure(LoadConfig)) {
@@ -95,6 +116,9 @@ void RunCheck(std::string_view rootName, CheckReportForm form) {
   WriteStandardOutput(form == CheckReportForm::Json ? CheckJson(rootName) : CheckReport());
   // The warnings are in the report; standard error has none of them.
   ClearWarnings();
+  // The report is all that the check gives: one that did not go out whole
+  // is a failed write, whatever it says (standard error tells why).
+  if (ConsoleOutputError() != 0) EndProgram(kDiskWriteError);
   if (const int status = CheckStatus(); status != 0) EndProgram(status);
 }
 

@@ -10,11 +10,13 @@ enum class CheckReportForm { Text, Json };
 
 /// Runs "--check [--json] [ROOTNAME]": the run's phases as a run has them,
 /// without the screen, collecting every failure that a later step can go
-/// past; a temporary file is made where the bulletin goes and removed at
-/// once. Then prints the report (CheckReport or CheckJson) and ends with
-/// the status of the first failure, in the order a run meets them (0 when a
-/// run would succeed). Without a ROOTNAME the temporary file takes a name
-/// of its own.
+/// past; where the bulletin goes, what its rename and clean-up need is
+/// tested, and a temporary file is made, given as many bytes as the largest
+/// bulletin a run could write, synced and removed. Then prints the report
+/// (CheckReport or CheckJson) and ends with the status of the first
+/// failure, in the order a run meets them (0 when a run would succeed), or
+/// with status 101 when the report could not be written whole. Without a
+/// ROOTNAME the temporary file takes a name of its own.
 void RunCheck(std::string_view rootName, CheckReportForm form);
 
 /// The report from what the check found: a line for each collected failure

@@ -69,7 +69,7 @@ void RunSequence() {
   ShowBanner();
   const std::string rootName = Parameter(1);
   WarnAboutRootName(rootName);
-  RefuseDeviceName(rootName);
+  RefuseRootName(rootName);
   LoadExclusionList();
   LoadConfig();
   ClearTopTable();

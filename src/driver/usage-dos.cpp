@@ -8,7 +8,8 @@ std::string UsageText() {
   std::string text = UsageHead(ProgramName(), {});
   text += kUsageReadLines;
   text += "to ROOTNAME.$$$ beside it, which then takes the old bulletin's place. A\n"
-          "failure is told in plain words on standard error, and so are warnings.\n"
+          "failure is told in plain words after its error line on standard output,\n"
+          "and so are warnings: KAVRO TOPDL > KAVRO.LOG keeps them.\n"
           "\n"
           "Exit status (ERRORLEVEL):\n"
           "  0    the bulletin was written, or a screen or this text was shown\n"

@@ -100,9 +100,13 @@ struct DosPathResolver::Core {
     if (known.Listed || known.ListError != 0 || known.OtherCase || known.Probes >= kProbesBeforeListing) return false;
     ++known.Probes;
     if (Host.Exists(part.HostPath) == 0) return true;
-    // Of the names that differ from `name` only in case, the one in capitals
-    // comes first in byte order. So when the name as spelled is not there but
-    // its capital form is, that is the entry a listing would choose.
+    return FoundInCapitals(directory, name, part);
+  }
+
+  // Of the names that differ from `name` only in case, the one in capitals
+  // comes first in byte order. So when the name as spelled is not there but
+  // its capital form is, that is the entry a listing would choose.
+  bool FoundInCapitals(const std::string& directory, std::string_view name, PartLookup& part) {
     std::string capitals(name);
     for (char& c : capitals) c = UpperAscii(c);
     if (capitals == name) return false;
@@ -126,11 +130,12 @@ struct DosPathResolver::Core {
     if (FoundWithoutListing(directory, node, name, part)) return part;
     if (!Listings.ListDirectory(node, directory, Host)) {
       // A directory that cannot be listed may still be searched: a name
-      // spelled as it is on the host is found in it.
+      // spelled as it is on the host, or in capitals, is found in it, as it
+      // is before the listing is tried.
       const int error = Host.Exists(part.HostPath);
       if (error == ENAMETOOLONG)
         tooLong();
-      else if (error != 0)
+      else if (error != 0 && !FoundInCapitals(directory, name, part))
         part.Failed = ListingFailure(part.HostPath, directory, start, Listings.Nodes[node].ListError);
       return part;
     }
@@ -208,7 +213,10 @@ struct DosPathResolver::Core {
         if (part.Entry != kNoEntry && Listings.NameOf(Listings.Entries[part.Entry]) != name)
           Listings.Nodes[node].OtherCase = true;
         host = std::move(part.HostPath);
-        resolved.push_back({static_cast<size_t>(name.data() + name.size() - stored.data()), host.size(), node});
+        // A "." that leaves the host path "." is no prefix of the parts that
+        // follow (Join drops it): a path that shares it starts afresh.
+        if (host != ".")
+          resolved.push_back({static_cast<size_t>(name.data() + name.size() - stored.data()), host.size(), node});
       }
       return !failed;
     });

@@ -226,6 +226,21 @@ TEST(DosPathResolver, ADriveThatIsNoLetterIsARelativeName) {
   });
 }
 
+// "." is the directory that the path has reached; at the start of a
+// relative path the host path does not spell it.
+TEST(DosPathResolver, DotPartsLeadNowhereElse) {
+  FakeDirectories fake;
+  fake.AddFile("text/A.ANS");
+  fake.AddFile("data/F.DAT");
+  ResolveInEveryOrder(fake, {
+      {".\\TEXT\\A.ANS", false, 0, "text/A.ANS"},
+      {".\\DATA\\F.DAT", false, 0, "data/F.DAT"},     // shares only ".\\" with the path before
+      {".\\.\\data\\F.DAT", false, 0, "data/F.DAT"},
+      {"DATA\\.\\F.DAT", false, 0, "data/./F.DAT"},   // "." further on stays in the host path
+      {".\\TEXTS\\A.ANS", false, kPathNotFound, "TEXTS"},
+  });
+}
+
 TEST(DosPathResolver, ANameMadeDuringTheRunIsFoundLater) {
   FakeDirectories fake;
   fake.AddFile("text/Old.ans");
@@ -246,10 +261,12 @@ TEST(DosPathResolver, ANameMadeDuringTheRunIsFoundLater) {
 TEST(DosPathResolver, ADirectoryThatCannotBeListedIsStillSearched) {
   FakeDirectories fake;
   fake.AddFile("locked/Exact.FA");
+  fake.AddFile("locked/CAPS.FA");
   fake.Lock("locked");
   ResolveInEveryOrder(fake, {
       {"LOCKED\\Exact.FA", false, 0, "locked/Exact.FA"},  // spelled as on the host: found
       {"LOCKED\\EXACT.FA", false, kAccessDenied, "locked/EXACT.FA"},  // another case needs the listing
+      {"LOCKED\\caps.fa", false, 0, "locked/CAPS.FA"},  // but capitals come first of every case: found
       {"LOCKED\\Exact.FA\\", false, 0, "locked/Exact.FA/"},
   });
   DosPathResolver resolver(fake, kLongestPath);

@@ -3,6 +3,4 @@
 // is the advice of the hosts that read the drive variables).
 #include "platform/drive_hints.h"
 
-std::string DriveAdvice(std::string_view, int, std::string_view, std::string_view, const StoredDirectoryTest&) {
-  return {};
-}
+std::string HostDriveAdvice(std::string_view, int, std::string_view) { return {}; }

@@ -15,6 +15,7 @@ void BeginReplacement(FileReplacement& file, const std::string& path) {
   file.NotKeptError = 0;
   file.Direct = false;
   file.NameTaken = false;
+  file.KeptPath.clear();
   file.TargetPath = path;
 }
 

@@ -18,9 +18,13 @@ enum class ReplacedName {
   /// directly is written directly, opened without waiting for a reader and
   /// without following a link; a block device is refused.
   Output,
-  /// As Itself, for a trial that is abandoned (a check of the board): the
-  /// temporary file is made, and the temporary files of earlier runs are
-  /// left alone.
+  /// As Itself, for a trial of what a replacement would meet (a check of
+  /// the board): what the rename and the clean-up need is tested first
+  /// (the steps from StickyDirectory on), and no file is made where they would fail;
+  /// else the temporary file is made and written as for a replacement,
+  /// and FinishReplacement syncs and removes it instead of renaming it. The
+  /// old file's attributes are not handed on, and the temporary files of
+  /// earlier runs are left alone.
   Trial,
 };
 
@@ -34,6 +38,16 @@ enum class ReplacementStep {
   Sync,
   Rename,
   Close,
+  Remove,  // a trial's file could not be removed
+  // What a trial foresees that the rename or the clean-up would meet, the
+  // error the one they would fail with (a read-only file, which Windows
+  // never replaces, refuses every replacement there at its start):
+  StickyDirectory,      // a sticky directory, the old file another user's (and this process not root)
+  ImmutableFile,        // the old file is immutable
+  AppendOnlyFile,       // the old file is append-only
+  ImmutableDirectory,   // the directory is immutable
+  AppendOnlyDirectory,  // the directory is append-only: nothing in it can be renamed or removed
+  ReadOnlyFile,         // the old file is read-only (Windows)
 };
 
 /// Why a replacement step failed: the step and the system's error number;
@@ -46,7 +60,8 @@ struct ReplacementFailure {
 
 /// The failure in words for a message: the system's reason, and for a
 /// temporary file that the directory does not allow, a FIFO without a
-/// reader and a block device, what that means.
+/// reader and a block device, what that means (ForeseenReplacementText
+/// says it for what a trial foresees).
 std::string ReplacementFailureText(const ReplacementFailure& failure);
 
 /// A new version of a file while it is being written.
@@ -54,8 +69,10 @@ struct FileReplacement {
   int Descriptor = -1;
   std::string TargetPath;     // the name the finished file takes
   std::string TemporaryPath;  // where it is written until then; empty when written directly
+  std::string KeptPath;       // where a finished file that could not take the target's name was left, or empty
   bool Direct = false;        // written straight into a descriptor, an existing device or a FIFO
   bool NameTaken = false;     // something had the target's name when the replacement started
+  bool Trial = false;         // made to be removed, never renamed (ReplacedName::Trial)
   std::string NotKept;        // the old file's attributes that the new one lacks ("owner and group"), or empty
   int NotKeptError = 0;       // the system's reason for the first of them
 
@@ -81,8 +98,11 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
 /// Writes every byte; an interrupted write honours a pending signal first.
 ReplacementFailure WriteReplacement(FileReplacement& file, std::string_view bytes);
 /// Syncs the file to the disk, honours a pending signal, and then renames it
-/// over the target and closes it. On failure the temporary file stays until
-/// AbandonReplacement (or the destructor) removes it.
+/// over the target and closes it; a Trial is removed instead of renamed.
+/// On failure the temporary file stays until AbandonReplacement (or the
+/// destructor) removes it, except where the old file was removed already
+/// (DOS, which cannot rename over it): then the new one is never removed,
+/// and KeptPath names it.
 ReplacementFailure FinishReplacement(FileReplacement& file);
 /// Closes the file and removes the unfinished temporary file, if any.
 void AbandonReplacement(FileReplacement& file);

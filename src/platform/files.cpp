@@ -8,21 +8,11 @@
 #include "platform/fatal.h"
 #include "platform/host_files.h"
 #include "platform/messages.h"
+#include "platform/replacement_hints.h"
 #include "platform/warnings.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// Whether a stored directory leads to a directory on this host, through the
-// look-up that a run's paths take.
-bool StoredDirectoryExists(const std::string& stored) {
-  const ResolvedPath resolved = ResolveDosPath(stored, false);
-  return resolved.Code == 0 && HostIsDirectory(resolved.HostPath);
-}
-
-}  // namespace
 
 int Refused(IoFailure& failure, int code, IoOperation operation, std::string_view stored, const std::string& host,
             int systemError, std::string reason) {
@@ -33,7 +23,7 @@ int Refused(IoFailure& failure, int code, IoOperation operation, std::string_vie
   failure.SystemError = systemError;
   failure.Reason = std::move(reason);
   if (stored.size() >= 2 && stored[1] == ':')
-    failure.Advice = DriveAdvice(stored, code, failure.Reason, DriveVariableValue(stored[0]), StoredDirectoryExists);
+    failure.Advice = HostDriveAdvice(stored, code, failure.Reason);
   return kNoDescriptor;
 }
 
@@ -66,7 +56,6 @@ int OpenExisting(std::string_view stored, IoOperation operation, std::string& ho
   return kNoDescriptor;
 }
 
-constexpr size_t kByteFileBufferBytes = 4096;
 constexpr char kCtrlZ = 26;
 
 // Makes the buffer hold at least size bytes, keeping the unread ones at its start.
@@ -118,6 +107,7 @@ bool FillTextBuffer(TextFile& file) {
   int error = 0;
   const int64_t n = HostRead(file.Descriptor, file.Buffer.data(), file.Buffer.size(), error);
   if (n < 0) FailIo(kDiskReadError, IoOperation::ReadText, file.StoredPath, file.HostPath, error);
+  file.ReadBefore += file.BufferEnd;
   file.BufferStart = 0;
   file.BufferEnd = static_cast<size_t>(n);
   if (n == 0) file.SourceEnded = true;
@@ -134,9 +124,16 @@ void FlushText(TextFile& file) {
 IoOperation OperationOf(ReplacementStep step) {
   switch (step) {
     case ReplacementStep::Start:
-    case ReplacementStep::TemporaryDenied: return IoOperation::CreateText;
+    case ReplacementStep::TemporaryDenied:
+    case ReplacementStep::ImmutableDirectory: return IoOperation::CreateText;
     case ReplacementStep::Write: return IoOperation::WriteText;
-    case ReplacementStep::Rename: return IoOperation::FinishText;
+    case ReplacementStep::Rename:
+    case ReplacementStep::Remove:
+    case ReplacementStep::StickyDirectory:
+    case ReplacementStep::ImmutableFile:
+    case ReplacementStep::AppendOnlyFile:
+    case ReplacementStep::AppendOnlyDirectory:
+    case ReplacementStep::ReadOnlyFile: return IoOperation::FinishText;
     default: return IoOperation::CloseText;
   }
 }
@@ -149,11 +146,14 @@ void CloseReported(int& descriptor, IoOperation operation, std::string_view stor
   if (const int error = HostClose(closing); error != 0) FailIo(kDiskReadError, operation, stored, host, error);
 }
 
-// A directory that lets no temporary file be made is said in words: the
-// bulletin itself may well be writable.
+// A directory that lets no temporary file be made is said in words (the
+// bulletin itself may well be writable), and so are what a trial foresees
+// and where a new version that could not take the old one's name was kept.
 [[noreturn]] void FailReplacement(const TextFile& file, const ReplacementFailure& failure) {
-  std::string reason;
+  std::string reason = ForeseenReplacementText(failure);
   if (failure.Step == ReplacementStep::TemporaryDenied) reason = ReplacementFailureText(failure);
+  if (!file.NewVersion.KeptPath.empty())
+    reason = ReplacementFailureText(failure) + "; the old file is gone, the new one is kept as " + file.NewVersion.KeptPath;
   FailIo(CodeForReplacementFailure(failure), OperationOf(failure.Step), file.StoredPath, file.HostPath, failure.Error,
          std::move(reason));
 }
@@ -167,19 +167,21 @@ void CloseQuietly(RecordFile& file) {
   file.Descriptor = kNoDescriptor;
 }
 
-void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize) {
+void OpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, RecordBuffer buffer) {
   IoFailure failure;
-  if (!TryOpenRecordFile(file, path, recordSize, failure)) FatalIoError(failure);
+  if (!TryOpenRecordFile(file, path, recordSize, failure, buffer)) FatalIoError(failure);
 }
 
-bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure) {
+bool TryOpenRecordFile(RecordFile& file, std::string_view path, size_t recordSize, IoFailure& failure,
+                       RecordBuffer buffer) {
   CloseQuietly(file);
   file.StoredPath.assign(path);
   file.RecordSize = std::max<size_t>(recordSize, 1);
   file.Descriptor = OpenExisting(path, IoOperation::OpenRecordFile, file.HostPath, file.Length, failure);
   if (file.Descriptor == kNoDescriptor) return false;
-  size_t capacity = file.RecordSize == 1 ? kByteFileBufferBytes
-                                         : std::max<size_t>(1, kRecordBufferBytes / file.RecordSize) * file.RecordSize;
+  const size_t block = buffer == RecordBuffer::Largest ? kLargestRecordBufferBytes : kRecordBufferBytes;
+  size_t capacity =
+      file.RecordSize == 1 ? kByteBufferBytes : std::max<size_t>(1, block / file.RecordSize) * file.RecordSize;
   if (file.Length < capacity) capacity = std::max<size_t>(file.RecordSize, static_cast<size_t>(file.Length));
   file.Position = 0;
   file.BufferStart = file.BufferEnd = 0;
@@ -260,17 +262,18 @@ bool OpenTextFor(TextFile& file, std::string_view path, IoFailure& failure) {
   if (file.Descriptor == kNoDescriptor) return false;
   file.Buffer.resize(kTextBufferBytes);
   file.BufferStart = file.BufferEnd = 0;
+  file.ReadBefore = 0;
   file.SourceEnded = false;
   return true;
 }
 
 }  // namespace
 
-bool TryOpenText(TextFile& file, std::string_view path) {
+bool TryOpenText(TextFile& file, std::string_view path, const char* instead) {
   IoFailure failure;
   if (OpenTextFor(file, path, failure)) return true;
   if (failure.Reason == kNotRegularFile || IsDirectoryFailure(failure))
-    Warn(ShownStoredPath(failure.StoredPath, failure.HostPath) + " is not a regular file: read as if it were absent");
+    Warn(ShownStoredPath(failure.StoredPath, failure.HostPath) + " is not a regular file: " + instead);
   return false;
 }
 
@@ -282,12 +285,14 @@ void OpenText(TextFile& file, std::string_view path) {
 namespace {
 
 // The next line, cut to max bytes, ended by CR (a following LF skipped) and,
-// where lineFeedEnds, by a lone LF too. Ctrl-Z ends the text.
-std::string ReadLine(TextFile& file, size_t max, bool lineFeedEnds) {
+// where lineFeedEnds, by a lone LF too; where wholeLine, the rest of the
+// line and its end are read too, else left to come next. Ctrl-Z ends the
+// text.
+std::string ReadLine(TextFile& file, size_t max, bool lineFeedEnds, bool wholeLine = true) {
   std::string line;
   while (FillTextBuffer(file)) {
     const char c = static_cast<char>(file.Buffer[file.BufferStart]);
-    if (c == kCtrlZ) return line;
+    if (c == kCtrlZ || (!wholeLine && (line.size() == max || c == '\r' || c == '\n'))) return line;
     ++file.BufferStart;
     if (c == '\n' && lineFeedEnds) return line;
     if (c == '\r') {
@@ -305,8 +310,16 @@ std::string ReadLineLimited(TextFile& file, size_t max) { return ReadLine(file, 
 
 std::string ReadAnyLine(TextFile& file, size_t max) { return ReadLine(file, max, true); }
 
+std::string ReadLineStart(TextFile& file, size_t max) { return ReadLine(file, max, true, false); }
+
 bool AtEndOfText(TextFile& file) {
   return !FillTextBuffer(file) || file.Buffer[file.BufferStart] == kCtrlZ;
+}
+
+void SeekText(TextFile& file, uint64_t offset) {
+  file.ReadBefore = offset;
+  file.BufferStart = file.BufferEnd = 0;
+  file.SourceEnded = HostSeek(file.Descriptor, offset) != 0;
 }
 
 void CreateText(TextFile& file, std::string_view path, ReplacedName name) {

@@ -21,6 +21,12 @@ extern const int kPathMissingError;
 /// least), and the size of a text file's buffer.
 extern const size_t kRecordBufferBytes;
 extern const size_t kTextBufferBytes;
+/// The most bytes a record file read from start to end (RecordBuffer::Largest)
+/// reads at once.
+extern const size_t kLargestRecordBufferBytes;
+/// The size of a byte file's buffer (a file of records of one byte, read
+/// at any offset: the descriptions).
+extern const size_t kByteBufferBytes;
 
 /// Ends the run with the failure of an I/O operation on a file.
 [[noreturn]] void FailIo(int code, IoOperation operation, std::string_view stored, const std::string& host,
@@ -44,6 +50,8 @@ int HostOpenRegular(std::string_view stored, IoOperation operation, ResolvedPath
 int64_t HostReadAt(int descriptor, uint64_t offset, uint8_t* into, size_t n, int& error);
 /// Reads up to n bytes from the file's position, likewise.
 int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error);
+/// Moves the file's position to the offset: 0, or the system error.
+int HostSeek(int descriptor, uint64_t offset);
 /// Closes the descriptor: 0, or the system error of a close that failed.
 int HostClose(int descriptor);
 /// The code that ends the run when a step of writing a new version fails.

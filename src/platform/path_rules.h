@@ -13,10 +13,12 @@ struct PathRules {
   bool DevicesInPaths = false;  // a device name in any part of a path opens the device
   bool ConsoleDevices = false;  // CONIN$ and CONOUT$ are device names too
   bool Streams = false;         // a colon after the drive letter names a file's stream
+  bool ShortNames = false;      // names are 8.3: a longer base name is cut to 8, a second dot is refused
+  bool DriveLetters = false;    // "X:" at the start is one of the host's own drives
 };
 
-/// This host's rules (path_rules-posix.cpp: none of the three;
-/// path_rules-win32.cpp: all three).
+/// This host's rules (path_rules-posix.cpp: none; path_rules-win32.cpp: all
+/// but short names; path_rules-dos.cpp: devices, short names and drives).
 PathRules HostPathRules();
 
 /// Whether the name is a DOS device name: CON, PRN, AUX, NUL, COM1 to COM9,

@@ -12,6 +12,7 @@
 #include "platform/read_ahead.h"
 #include "platform/signals.h"
 #include "platform/warnings.h"
+#include "ranking/board_change.h"
 #include "ranking/top_table.h"
 
 #include <algorithm>
@@ -203,7 +204,7 @@ int ScanEveryArea(HeldReadingLine& reading) {
     const bool scanned = GoOnPastFailure([&] {
       // The list is opened even for an excluded area: a missing one ends the run.
       FileListPath(area, listPath);
-      OpenRecordFile(list, listPath, kFileRecordSize);
+      OpenRecordFile(list, listPath, kFileRecordSize, RecordBuffer::Largest);
       const uint64_t fileCount = RecordCount(list);
       if (!excluded && EndsInPartialRecord(list) && ++partialLists <= kMaxPartialListWarnings) WarnPartialRecord(list);
       if (fileCount > 0 && !excluded) {
@@ -218,6 +219,7 @@ int ScanEveryArea(HeldReadingLine& reading) {
           PlaceRecords(block, static_cast<int32_t>(areaIndex));
           left -= block.size() / kFileRecordSize;
         }
+        NoteListOfArea(static_cast<int32_t>(areaIndex), list);
       }
       CloseFile(list);
     });
@@ -229,6 +231,7 @@ int ScanEveryArea(HeldReadingLine& reading) {
 }  // namespace
 
 void ScanAreas() {
+  ForgetAreaLists();
   OpenRecordFile(AreaTable, AreaTablePath(Config), kFileAreaRecordSize);
   if (EndsInPartialRecord(AreaTable)) WarnPartialRecord(AreaTable);
   HeldReadingLine reading;

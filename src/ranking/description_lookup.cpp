@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/warnings.h"
 #include "ranking/area_scan.h"
+#include "ranking/board_change.h"
 #include "ranking/top_table.h"
 
 #include <algorithm>
@@ -22,10 +23,13 @@ std::string NoDescriptionFor(const TopEntry& entry) {
 }
 
 // Opens the .FAD; a missing one (or a missing directory) is told in a
-// warning and gives false. Every other failure ends the run.
-bool OpenDescriptions(RecordFile& file, const std::string& path, const TopEntry& entry) {
+// warning and gives false. Every other failure ends the run, as does an
+// area whose list is no longer the one the entry was read from.
+bool OpenDescriptions(RecordFile& file, const std::string& path, const FileAreaRecord& area, const TopEntry& entry) {
   IoFailure failure;
-  if (TryOpenRecordFile(file, path, 1, failure)) return true;
+  const bool opened = TryOpenRecordFile(file, path, 1, failure);
+  EndIfListReplaced(area, entry);
+  if (opened) return true;
   if (failure.Code != kFileNotFound && failure.Code != kPathNotFound) FatalIoError(failure);
   Warn(NoDescriptionFor(entry) + ShownStoredPath(path, failure.HostPath) + " is missing");
   return false;
@@ -40,7 +44,7 @@ std::string LookUpDescription(TopEntry& entry) {
 
   RecordFile descriptions;
   const std::string path = DescriptionFilePath(area);
-  if (!OpenDescriptions(descriptions, path, entry)) return {};
+  if (!OpenDescriptions(descriptions, path, area, entry)) return {};
   // A negative offset lies outside the file just as one beyond its end does.
   const int32_t offset = DescriptionOffset(entry.Record);
   SeekRecord(descriptions, offset < 0 ? RecordCount(descriptions) : static_cast<uint64_t>(offset));

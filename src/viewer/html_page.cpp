@@ -40,6 +40,20 @@ constexpr const char kPageStyle[] =
     "pre.bulletin span { display: inline-block; height: 1.1640625em; vertical-align: top; }\n"
     "@keyframes blink { 50% { color: transparent; } }\n";
 
+// The table as a list, for a window narrower than 640 px, where the cells
+// are too small to read (under 8 px, the PC font's own width): a
+// proportional font of a browser's reading size, each row's file and count
+// on one line and its description below, wrapped to the window.
+constexpr const char kListStyle[] =
+    "ol.ten { display: none; }\n"
+    "@media (max-width: 639.98px) {\n"
+    "  ol.ten { display: block; margin: 1em 0 0; padding: 0 1em 1em 2.5em; color: #AAAAAA;\n"
+    "    font-family: sans-serif; font-size: 16px; line-height: 1.4; overflow-wrap: anywhere; }\n"
+    "  ol.ten li { margin-bottom: 0.5em; }\n"
+    "  ol.ten .file { color: #FFFFFF; font-weight: bold; }\n"
+    "  ol.ten .downloads { color: #55FFFF; }\n"
+    "}\n";
+
 std::string ClassName(uint8_t attribute) {
   char name[4];
   std::snprintf(name, sizeof name, "a%02X", attribute);
@@ -92,9 +106,27 @@ std::string StyleRule(uint8_t attribute) {
   return rule + "; }\n";
 }
 
+// The table's rows as an ordered list, each item numbered by its rank.
+std::string TableList(const std::vector<TopTenRow>& table) {
+  std::string list = "<ol class=\"ten\">\n";
+  for (const TopTenRow& row : table) {
+    list += "<li value=\"" + std::to_string(row.Rank) + "\"><span class=\"file\">";
+    AppendEscaped(list, row.File);
+    list += "</span> <span class=\"downloads\">" + std::to_string(row.Downloads) +
+            (row.Downloads == 1 ? " download" : " downloads") + "</span>";
+    if (!row.Description.empty()) {
+      list += "<br><span class=\"description\">";
+      AppendEscaped(list, row.Description);
+      list += "</span>";
+    }
+    list += "</li>\n";
+  }
+  return list + "</ol>\n";
+}
+
 }  // namespace
 
-std::string PageHtml(const BulletinPage& page, std::string_view title) {
+std::string PageHtml(const BulletinPage& page, std::string_view title, const std::vector<TopTenRow>& table) {
   std::string body;
   std::bitset<256> used;
   for (const PageRow& row : page.Rows) {
@@ -117,10 +149,13 @@ std::string PageHtml(const BulletinPage& page, std::string_view title) {
   AppendEscaped(html, TitleText(title));
   html += "</title>\n<style>\n";
   html += kPageStyle;
+  if (!table.empty()) html += kListStyle;
   for (int attribute = 0; attribute < 256; ++attribute)
     if (used.test(attribute)) html += StyleRule(static_cast<uint8_t>(attribute));
   html += "</style>\n</head>\n<body>\n<pre class=\"bulletin\">\n";
   html += body;
-  html += "</pre>\n</body>\n</html>\n";
+  html += "</pre>\n";
+  if (!table.empty()) html += TableList(table);
+  html += "</body>\n</html>\n";
   return html;
 }

@@ -56,6 +56,32 @@ TEST(PageHtml, IsOneSelfContainedDocument) {
   EXPECT_EQ(html.find("src="), std::string::npos);
 }
 
+// The table's rows follow the page as a list that only a narrow window
+// shows: each item numbered by its rank, its texts escaped, a description
+// only where the row has one; without rows there is no list and no rule
+// for it.
+TEST(PageHtml, TheTableFollowsThePageAsAListForNarrowWindows) {
+  const BulletinPage page = ReadBulletinPage("x");
+  const std::string html =
+      PageHtml(page, "x", {{1, "A&B.ZIP", 51234, "Tools <new>"}, {2, "ONE.TXT", 1, ""}, {4, "C.ZIP", 0, "\u00c4rger"}});
+  const size_t list = html.find("<ol class=\"ten\">");
+  ASSERT_NE(list, std::string::npos);
+  EXPECT_GT(list, html.find("</pre>"));
+  EXPECT_EQ(html.substr(list, html.find("</ol>") - list),
+            "<ol class=\"ten\">\n"
+            "<li value=\"1\"><span class=\"file\">A&amp;B.ZIP</span> <span class=\"downloads\">51234 downloads</span>"
+            "<br><span class=\"description\">Tools &lt;new&gt;</span></li>\n"
+            "<li value=\"2\"><span class=\"file\">ONE.TXT</span> <span class=\"downloads\">1 download</span></li>\n"
+            "<li value=\"4\"><span class=\"file\">C.ZIP</span> <span class=\"downloads\">0 downloads</span>"
+            "<br><span class=\"description\">\u00c4rger</span></li>\n");
+  EXPECT_NE(html.find("ol.ten { display: none; }"), std::string::npos);
+  EXPECT_NE(html.find("@media (max-width: 639.98px)"), std::string::npos);
+
+  const std::string alone = PageHtml(page, "x");
+  EXPECT_EQ(alone.find("<ol"), std::string::npos);
+  EXPECT_EQ(alone.find("ol.ten"), std::string::npos);
+}
+
 // Found by the viewer's fuzz target: the file name became the page's <title>
 // byte for byte, so a name in CP437 or one holding a control character gave a
 // document that is not the UTF-8 it declares.

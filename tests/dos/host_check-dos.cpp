@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   const int nestedStatus = RunUntilEnd(InnerAndOuter);
   Line("nested", Number(static_cast<uint64_t>(nestedStatus)) + Nested);
   Line("lines", TextOf("LINES.TXT"));
+  Line("words", SystemErrorText(kAccessDenied) + "; " + SystemErrorText(kDiskWriteError) + "; " + SystemErrorText(87));
   const TimeOfDay time = ReadTimeOfDay();
   Line("clock", time.Hours < 24 && time.Minutes < 60 && time.Seconds < 60 && time.Hundredths < 100 ? "valid" : "invalid");
   const int64_t start = ReadMonotonicMilliseconds();

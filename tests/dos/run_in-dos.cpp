@@ -13,7 +13,8 @@
 //   CTRLC   the same with int 23h, as DOS does when it finds Ctrl-C;
 //   KEY     the same with the Ctrl-C key put in the BIOS's keyboard buffer;
 //   CREATE  the run, with int 1Bh raised right after the program's first
-//           file creation (int 21h AH=3Ch), while that file is open.
+//           file creation (int 21h AH=3Ch), while that file is open;
+//   READS   the run, with its reads (int 21h AH=3Fh) counted.
 // The report:
 //   free BYTES       the free memory the (first) run started with
 //   status N         the program's status (AH=4Dh), or "exec N", the DOS
@@ -26,6 +27,8 @@
 //   raised yes|no    whether the break was raised (the break modes)
 //   vectors kept|changed   int 1Bh and int 23h after the run, against before
 //   least BYTES      (LEAST) the least free memory the program ran in
+//   reads N          (READS) how many reads the program asked DOS for
+//   largest BYTES    (READS) the most bytes one of them asked for
 #include "platform/dos/dos_calls-dos.h"
 
 #include <cstdio>
@@ -43,11 +46,14 @@ extern "C" void RuninDosHook();
 // as the BIOS's keyboard handler does.
 // DOS's, while RuninOnCreate is set, lets DOS do the first AH=3Ch as an int
 // would, then raises int 1Bh and returns with DOS's flags (its carry), and
-// interrupts allowed again; every other call goes straight on to DOS.
+// interrupts allowed again; while RuninCountReads is set, it counts each
+// AH=3Fh in RuninReads and keeps the largest CX in RuninLargestRead; every
+// other call goes straight on to DOS.
 asm(R"(
   .text
   .globl RuninTimerHook, RuninDosHook
   .globl RuninTicks, RuninWatch, RuninWatchBefore, RuninRaise, RuninRaised, RuninOnCreate
+  .globl RuninCountReads, RuninReads, RuninLargestRead
   .globl RuninOldTimer, RuninOldDos, RuninSavedStack
 RuninTimerHook:
   cmpw $0, %cs:RuninTicks
@@ -97,6 +103,16 @@ RuninTimerHook:
   ljmpw *%cs:RuninOldTimer
 
 RuninDosHook:
+  cmpb $0x3F, %ah
+  jne 1f
+  cmpb $0, %cs:RuninCountReads
+  je 9f
+  addl $1, %cs:RuninReads
+  cmpw %cx, %cs:RuninLargestRead
+  jae 9f
+  movw %cx, %cs:RuninLargestRead
+  jmp 9f
+1:
   cmpb $0x3C, %ah
   jne 9f
   cmpb $0, %cs:RuninOnCreate
@@ -117,17 +133,20 @@ RuninDosHook:
 RuninWatchBefore: .long 0
 RuninOldTimer: .long 0
 RuninOldDos: .long 0
+RuninReads: .long 0
 RuninSavedStack: .long 0
   .word 0
 RuninTicks: .word 0
 RuninWatch: .word 0
+RuninLargestRead: .word 0
 RuninRaise: .byte 0
 RuninRaised: .byte 0
 RuninOnCreate: .byte 0
+RuninCountReads: .byte 0
 )");
-extern "C" uint16_t RuninTicks, RuninWatch;
-extern "C" uint32_t RuninWatchBefore, RuninOldTimer, RuninOldDos;
-extern "C" uint8_t RuninRaise, RuninRaised, RuninOnCreate;
+extern "C" uint16_t RuninTicks, RuninWatch, RuninLargestRead;
+extern "C" uint32_t RuninWatchBefore, RuninOldTimer, RuninOldDos, RuninReads;
+extern "C" uint8_t RuninRaise, RuninRaised, RuninOnCreate, RuninCountReads;
 
 namespace {
 
@@ -155,6 +174,16 @@ void SetInCode(uint8_t& at, uint8_t value) {
 uint8_t ReadInCode(const uint8_t& at) {
   uint8_t value;
   asm volatile("movb %%cs:(%k1), %0" : "=q"(value) : "r"(uint32_t{OffsetOf(&at)}) : "memory");
+  return value;
+}
+uint16_t ReadInCode(const uint16_t& at) {
+  uint16_t value;
+  asm volatile("movw %%cs:(%k1), %0" : "=r"(value) : "r"(uint32_t{OffsetOf(&at)}) : "memory");
+  return value;
+}
+uint32_t ReadInCode(const uint32_t& at) {
+  uint32_t value;
+  asm volatile("movl %%cs:(%k1), %0" : "=r"(value) : "r"(uint32_t{OffsetOf(&at)}) : "memory");
   return value;
 }
 
@@ -339,6 +368,7 @@ int main(int argc, char** argv) {
   const bool key = strcmp(mode, "KEY") == 0;
   const bool timer = strcmp(mode, "BREAK") == 0 || strcmp(mode, "CTRLC") == 0 || key;
   const bool onCreate = strcmp(mode, "CREATE") == 0;
+  const bool reads = strcmp(mode, "READS") == 0;
   const uint32_t break1B = DosVector(0x1B);
   const uint32_t ctrlC23 = DosVector(0x23);
   const uint32_t oldTimer = DosVector(0x1C);
@@ -353,9 +383,9 @@ int main(int argc, char** argv) {
     SetInCode(RuninTicks, kTicksBeforeBreak);
     SetDosVector(0x1C, HandlerVector(RuninTimerHook));
   }
-  if (onCreate) {
+  if (onCreate || reads) {
     SetInCode(RuninOldDos, oldDos);
-    SetInCode(RuninOnCreate, 1);
+    SetInCode(onCreate ? RuninOnCreate : RuninCountReads, 1);
     SetDosVector(0x21, HandlerVector(RuninDosHook));
   }
 
@@ -366,8 +396,9 @@ int main(int argc, char** argv) {
     SetInCode(RuninTicks, 0);
     SetDosVector(0x1C, oldTimer);
   }
-  if (onCreate) {
+  if (onCreate || reads) {
     SetInCode(RuninOnCreate, 0);
+    SetInCode(RuninCountReads, 0);
     SetDosVector(0x21, oldDos);
   }
   Line("free", static_cast<uint32_t>(paragraphs) * 16);
@@ -375,6 +406,10 @@ int main(int argc, char** argv) {
   Line("touched", footprint.Touched);
   Line("stack", footprint.Stack);
   if (timer || onCreate) Line("raised", Raised() ? "yes" : "no");
+  if (reads) {
+    Line("reads", ReadInCode(RuninReads));
+    Line("largest", ReadInCode(RuninLargestRead));
+  }
   Line("vectors", DosVector(0x1B) == break1B && DosVector(0x23) == ctrlC23 ? "kept" : "changed");
 
   if (strcmp(mode, "LEAST") == 0 && status == 0) {

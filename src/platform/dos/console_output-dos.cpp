@@ -76,8 +76,12 @@ void FlushConsole() {
   if (Pending) Paint();
 }
 
+// The lines after the screen (the error line, the report) go through DOS at
+// the cursor: it goes to the start of a row of their own.
 void FinishConsoleOutput() {
-  if (Drawn) Paint();
+  if (!Drawn) return;
+  if (Screen().CursorColumn != 1) EndLine();
+  Paint();
 }
 
 int ConsoleOutputError() { return 0; }

@@ -8,7 +8,15 @@
 
 const int kPathMissingError = kPathNotFound;
 const size_t kRecordBufferBytes = 4 * 1024;
+// The lists' buffer, during the scan alone: with everything else a run
+// holds then at its most (the area table's buffer, the warnings at their
+// bound, the longest paths) the 24 KB heap keeps some 2 KB spare. Each
+// read moves three times as much as 4 KB did, for a third of the calls.
+const size_t kLargestRecordBufferBytes = 12 * 1024;
 const size_t kTextBufferBytes = 1024;
+// A description's entry and its first line are some 60 bytes: a small
+// buffer takes the same few bytes of the heap for every look-up.
+const size_t kByteBufferBytes = 64;
 
 namespace {
 
@@ -73,6 +81,13 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
   return r.Ax;
 }
 
+int HostSeek(int descriptor, uint64_t offset) {
+  // Beyond what DOS can address is the file's end.
+  int error = 0;
+  SeekHandle(static_cast<uint16_t>(descriptor), 0, offset > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(offset), error);
+  return error;
+}
+
 int HostClose(int descriptor) {
   const DosRegisters r = CallDos({.Ax = 0x3E00, .Bx = static_cast<uint16_t>(descriptor)});
   return r.Carry ? r.Ax : 0;
@@ -88,3 +103,7 @@ bool HostIsDirectory(const std::string& hostPath) {
   const DosRegisters r = CallDos({.Ax = 0x4300, .Dx = OffsetOf(hostPath.c_str())});
   return !r.Carry && (r.Cx & 0x10) != 0;
 }
+
+// DOS tells no identity of a file.
+FileIdentity IdentityOf(const RecordFile&) { return {}; }
+bool StillTheFile(std::string_view, const FileIdentity&) { return true; }

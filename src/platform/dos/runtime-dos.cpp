@@ -134,6 +134,14 @@ void WriteDosText(uint16_t handle, const char* bytes, size_t size) {
   WriteDosHandle(handle, bytes + start, size - start);
 }
 
+bool StandardOutputIsConsole() {
+  // int 21h AX=4400h: the device information; a device (bit 7) that is the
+  // console's output (bit 1).
+  constexpr uint16_t kConsoleOutputDevice = 0x0082;
+  const DosRegisters r = CallDos({.Ax = 0x4400, .Bx = 1});
+  return !r.Carry && (r.Dx & kConsoleOutputDevice) == kConsoleOutputDevice;
+}
+
 void FailRuntime(const char* what) {
   WriteDosHandle(1, what, strlen(what));
   WriteDosHandle(1, "\r\n", 2);
@@ -156,7 +164,11 @@ FILE* stderr = reinterpret_cast<FILE*>(uintptr_t{2});
 FILE* stdout = reinterpret_cast<FILE*>(uintptr_t{1});
 
 // Standard output and standard error as DOS handles 1 and 2; a line of up
-// to 512 bytes at a time.
+// to 512 bytes at a time. What goes to standard error is the report after
+// the screen (the error in words, the warnings), and DOS's command
+// interpreter redirects standard output alone: it goes to standard output,
+// after the runtime error line, so that KAVRO TOPDL > KAVRO.LOG keeps it,
+// and, unless standard output is the console, to the screen as well.
 int fprintf(FILE* stream, const char* format, ...) {
   char text[512];
   va_list arguments;
@@ -164,7 +176,9 @@ int fprintf(FILE* stream, const char* format, ...) {
   size_t length = FormatInto(text, sizeof text, format, arguments);
   va_end(arguments);
   if (length >= sizeof text) length = sizeof text - 1;
-  WriteDosText(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(stream)), text, length);
+  const uint16_t handle = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(stream));
+  WriteDosText(1, text, length);
+  if (handle == 2 && !StandardOutputIsConsole()) WriteDosText(2, text, length);
   return static_cast<int>(length);
 }
 

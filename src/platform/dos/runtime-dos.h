@@ -22,6 +22,8 @@ void WriteDosHandle(uint16_t handle, const char* bytes, size_t size);
 /// WriteDosHandle with each LF written as CR LF, as DOS texts have it (a
 /// CR already before it stays alone).
 void WriteDosText(uint16_t handle, const char* bytes, size_t size);
+/// Whether standard output is the console, not a file, NUL or a printer.
+bool StandardOutputIsConsole();
 /// Writes the text and a line end to standard output and ends the program
 /// with kDosInternalErrorStatus (the DOS runtime's FailRuntime).
 [[noreturn]] inline void FailDosProgram(const char* what) { FailRuntime(what); }

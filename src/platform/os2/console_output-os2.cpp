@@ -50,8 +50,12 @@ void StartTextOutput() {}
 
 void FlushConsole() { FlushLiveConsole(); }
 
+// The lines after the screen (the error line, the warnings) go through
+// DosWrite at the cursor: it goes to the start of a row of their own.
 void FinishConsoleOutput() {
-  if (LiveConsoleDrawn()) Paint();
+  if (!LiveConsoleDrawn()) return;
+  if (Screen().CursorColumn != 1) EndLine();
+  Paint();
 }
 
 int ConsoleOutputError() { return 0; }

@@ -1,11 +1,16 @@
 // What OS/2 error codes mean to the program: OS/2's own numbers, which the
 // program reports as they are.
 #include "platform/fatal.h"
+#include "platform/warnings.h"
 
 #include <string>
 
 // The heap is large: a little of it is enough for the error lines.
 const size_t kMemoryForTheEnding = 64 * 1024;
+
+// Far more than every warning a run can give, as on Linux and Windows: the
+// heap is 16 MB.
+const size_t kWarningBytes = 1024 * 1024;
 
 int CodeForOpenError(int systemError) { return systemError; }
 

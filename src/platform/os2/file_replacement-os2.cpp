@@ -4,7 +4,7 @@
 // old file's place. DosMove does not replace an existing file, so the old
 // one is deleted and the new one moved right after it; a failure before
 // that keeps the old bulletin as it was, and a failure of the move after
-// it keeps the temporary file, the only version left.
+// it keeps the new one under its temporary name, the only version left.
 #include "platform/file_replacement.h"
 
 #include "platform/fatal.h"
@@ -85,11 +85,15 @@ ReplacementFailure FinishReplacement(FileReplacement& file) {
   if (const os2::ApiRet error = DosDelete(file.TargetPath.c_str()); error != 0 && error != kFileNotFound)
     return {ReplacementStep::Rename, static_cast<int>(error)};
   const os2::ApiRet moved = DosMove(file.TemporaryPath.c_str(), file.TargetPath.c_str());
-  // Moved or not, the temporary file stays: it is the bulletin now, or the
-  // only version of it left.
-  file.TemporaryPath.clear();
+  // The old file is gone: from here on the new one is never removed, and
+  // where it cannot take the name it stays under its own.
   ActiveTemporary.clear();
-  if (moved != 0) return {ReplacementStep::Rename, static_cast<int>(moved)};
+  if (moved != 0) {
+    file.KeptPath = file.TemporaryPath;
+    file.TemporaryPath.clear();
+    return {ReplacementStep::Rename, static_cast<int>(moved)};
+  }
+  file.TemporaryPath.clear();
   return {};
 }
 

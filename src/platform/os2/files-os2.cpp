@@ -7,7 +7,12 @@
 
 const int kPathMissingError = kPathNotFound;
 const size_t kRecordBufferBytes = 64 * 1024;
+// The heap is large: a list read from its start to its end takes the usual
+// buffer.
+const size_t kLargestRecordBufferBytes = 64 * 1024;
 const size_t kTextBufferBytes = 8 * 1024;
+// A description's entry and its first lines in one read.
+const size_t kByteBufferBytes = 4096;
 
 namespace {
 
@@ -73,6 +78,14 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
   return read;
 }
 
+int HostSeek(int descriptor, uint64_t offset) {
+  // Beyond what DosSetFilePtr reaches is the file's end.
+  os2::Ulong position = 0;
+  return static_cast<int>(DosSetFilePtr(static_cast<os2::FileHandle>(descriptor),
+                                        static_cast<int32_t>(offset > kMaxOffset ? kMaxOffset : offset),
+                                        os2::kFileBegin, &position));
+}
+
 int HostClose(int descriptor) { return static_cast<int>(DosClose(static_cast<os2::FileHandle>(descriptor))); }
 
 // A step's OS/2 code is the code itself (101 for a disk that took less
@@ -86,3 +99,7 @@ bool HostIsDirectory(const std::string& hostPath) {
   if (DosQueryPathInfo(hostPath.c_str(), os2::kStandardInformation, status, sizeof status) != 0) return false;
   return (status[os2::kFileAttributesAt] & kDirectoryAttribute) != 0;
 }
+
+// OS/2 tells no identity of a file.
+FileIdentity IdentityOf(const RecordFile&) { return {}; }
+bool StillTheFile(std::string_view, const FileIdentity&) { return true; }

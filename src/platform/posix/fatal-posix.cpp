@@ -1,5 +1,6 @@
 // What POSIX error numbers mean to the programs.
 #include "platform/fatal.h"
+#include "platform/warnings.h"
 
 #include <unistd.h>
 
@@ -11,6 +12,9 @@
 // Enough for the screen, the report and the clean-up of a run that ran out
 // of memory.
 const size_t kMemoryForTheEnding = 256 * 1024;
+
+// Far more than every warning a run can give.
+const size_t kWarningBytes = 1024 * 1024;
 
 int CodeForOpenError(int systemError) {
   switch (systemError) {

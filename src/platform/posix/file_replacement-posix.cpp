@@ -7,8 +7,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -255,6 +257,45 @@ int OpenDirect(const std::string& path, ReplacementFailure& failure) {
   return fd;
 }
 
+// The inode flags (FS_IOC_GETFLAGS) of the regular file or directory at
+// path; 0 where they cannot be read (something else by now, no permission
+// to open it, a file system without them).
+int InodeFlags(const std::string& path, bool directory) {
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                (directory ? O_DIRECTORY : O_NOFOLLOW));
+  if (fd < 0) return 0;
+  int flags = 0;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) ||
+      ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+    flags = 0;
+  close(fd);
+  return flags;
+}
+
+// What the rename of a new version over path and the removal of its
+// temporary file would meet, foreseen for a trial before it makes anything:
+// the directory's and the old file's immutable and append-only flags, and
+// a sticky directory's rule that only the file's owner, the directory's
+// owner or root may replace a file in it. seen is the old file, if exists.
+ReplacementFailure ForeseeFinish(const std::string& directory, const std::string& path, bool exists,
+                                 const struct stat& seen) {
+  const int directoryFlags = InodeFlags(directory, true);
+  if (directoryFlags & FS_IMMUTABLE_FL) return {ReplacementStep::ImmutableDirectory, EPERM};
+  if (directoryFlags & FS_APPEND_FL) return {ReplacementStep::AppendOnlyDirectory, EPERM};
+  if (!exists) return {};
+  struct stat place {};
+  const uid_t user = geteuid();
+  if (stat(directory.c_str(), &place) == 0 && (place.st_mode & S_ISVTX) && user != 0 && user != seen.st_uid &&
+      user != place.st_uid)
+    return {ReplacementStep::StickyDirectory, EPERM};
+  if (!S_ISREG(seen.st_mode)) return {};
+  const int fileFlags = InodeFlags(path, false);
+  if (fileFlags & FS_IMMUTABLE_FL) return {ReplacementStep::ImmutableFile, EPERM};
+  if (fileFlags & FS_APPEND_FL) return {ReplacementStep::AppendOnlyFile, EPERM};
+  return {};
+}
+
 // Identities of a file: its device and inode, or the canonical path of its
 // directory and its name where there is no such entry (yet).
 std::string InodeIdentity(const struct stat& info) {
@@ -284,6 +325,7 @@ std::vector<std::string> FileIdentities(const std::string& path) {
 
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name) {
   BeginReplacement(file, path);
+  file.Trial = name == ReplacedName::Trial;
   if (path.empty()) return {ReplacementStep::Start, ENOENT};
 
   struct stat seen {};
@@ -324,6 +366,10 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   const std::string directory = DirectoryOf(prefix);
   const size_t nameMax = NameMaxOf(directory);
   if (targetName.size() > nameMax) return {ReplacementStep::Start, ENAMETOOLONG};
+  if (file.Trial) {
+    if (const ReplacementFailure foreseen = ForeseeFinish(directory, path, exists, seen)) return foreseen;
+    keep = false;  // nothing is handed on to a file that is removed
+  }
   if (const int error = CreateLockedTemporary(file, prefix, targetName, nameMax)) {
     const bool denied = error == EACCES || error == EPERM;
     return {denied ? ReplacementStep::TemporaryDenied : ReplacementStep::Start, error};
@@ -375,6 +421,14 @@ ReplacementFailure FinishReplacement(FileReplacement& file) {
   // A signal that came while the file was written ends the run before the
   // new version replaces the old one.
   HonourSignals();
+  if (file.Trial) {
+    if (unlink(file.TemporaryPath.c_str()) != 0) return {ReplacementStep::Remove, errno};
+    SetActiveTemporary({});
+    file.TemporaryPath.clear();
+    close(file.Descriptor);
+    file.Descriptor = -1;
+    return {};
+  }
   if (rename(file.TemporaryPath.c_str(), file.TargetPath.c_str()) != 0) return {ReplacementStep::Rename, errno};
   SetActiveTemporary({});
   file.TemporaryPath.clear();

@@ -15,7 +15,9 @@
 
 const int kPathMissingError = ENOENT;
 const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kLargestRecordBufferBytes = 128 * 1024;
 const size_t kTextBufferBytes = 64 * 1024;
+const size_t kByteBufferBytes = 4096;
 
 namespace {
 
@@ -108,6 +110,25 @@ int HostOpenRegular(std::string_view stored, IoOperation operation, ResolvedPath
   return fd;
 }
 
+FileIdentity IdentityOf(const RecordFile& file) {
+  struct stat info {};
+  if (fstat(file.Descriptor, &info) != 0) return {};
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+// As an open looks the path up: as spelled, then ignoring case. Looked up
+// from the current directory, never from a held one: what counts is where
+// the path leads now.
+bool StillTheFile(std::string_view path, const FileIdentity& identity) {
+  if (identity.Device == 0 && identity.Inode == 0) return true;
+  const auto leadsThere = [&identity](const ResolvedPath& resolved) {
+    struct stat info {};
+    return resolved.Code == 0 && stat(resolved.HostPath.c_str(), &info) == 0 &&
+           static_cast<uint64_t>(info.st_dev) == identity.Device && static_cast<uint64_t>(info.st_ino) == identity.Inode;
+  };
+  return leadsThere(SpelledDosPath(path)) || leadsThere(ResolveDosPath(path, false));
+}
+
 namespace {
 
 // A read or pread that retries where a signal interrupted it (once the
@@ -145,6 +166,11 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
   return got;
 }
 
+int HostSeek(int descriptor, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return EINVAL;
+  return lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
 int HostClose(int descriptor) {
   // An interrupted close has closed the descriptor all the same.
   return close(descriptor) != 0 && errno != EINTR ? errno : 0;
@@ -155,7 +181,13 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   switch (failure.Step) {
     case ReplacementStep::Start: return error == ENOENT ? kPathNotFound : CodeForOpenError(error);
     case ReplacementStep::TemporaryDenied: return kAccessDenied;
-    case ReplacementStep::Rename: return error == EACCES || error == EPERM || error == EISDIR ? kAccessDenied : kDiskWriteError;
+    case ReplacementStep::Rename:
+    case ReplacementStep::Remove: return error == EACCES || error == EPERM || error == EISDIR ? kAccessDenied : kDiskWriteError;
+    case ReplacementStep::StickyDirectory:
+    case ReplacementStep::ImmutableFile:
+    case ReplacementStep::AppendOnlyFile:
+    case ReplacementStep::ImmutableDirectory:
+    case ReplacementStep::AppendOnlyDirectory: return kAccessDenied;
     default: return kDiskWriteError;
   }
 }

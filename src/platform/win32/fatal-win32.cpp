@@ -1,6 +1,7 @@
 // What Windows' error codes mean to the programs. Windows keeps DOS's own
 // numbers for the codes that the programs report, so those pass as they are.
 #include "platform/fatal.h"
+#include "platform/warnings.h"
 
 #include "platform/win32/windows_text.h"
 
@@ -13,6 +14,9 @@
 // Enough for the screen, the report and the clean-up of a run that ran out
 // of memory.
 const size_t kMemoryForTheEnding = 256 * 1024;
+
+// Far more than every warning a run can give.
+const size_t kWarningBytes = 1024 * 1024;
 
 int CodeForOpenError(int systemError) {
   switch (static_cast<DWORD>(systemError)) {

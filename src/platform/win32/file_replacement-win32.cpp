@@ -153,6 +153,7 @@ std::wstring FileIdentity(const std::string& path) {
 // takes the permissions that its folder gives a new file.
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName name) {
   BeginReplacement(file, path);
+  file.Trial = name == ReplacedName::Trial;
   if (path.empty()) return {ReplacementStep::Start, ERROR_PATH_NOT_FOUND};
 
   if (name == ReplacedName::Output) {
@@ -169,6 +170,11 @@ ReplacementFailure StartReplacement(FileReplacement& file, const std::string& pa
   file.NameTaken = attributes != INVALID_FILE_ATTRIBUTES;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return {ReplacementStep::Start, ERROR_ACCESS_DENIED};
+  // Windows replaces no read-only file (MoveFileExW is denied, after the
+  // wait for a file held open): refused before anything is made, the same
+  // under Wine, which would replace it.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return {ReplacementStep::ReadOnlyFile, ERROR_ACCESS_DENIED};
 
   const std::string prefix = PrefixOf(file.TargetPath);
   const std::string targetName = NameOf(file.TargetPath);
@@ -199,6 +205,16 @@ ReplacementFailure FinishReplacement(FileReplacement& file) {
   // A Ctrl-C or a Ctrl-Break that came while the file was written ends the
   // run before the new version replaces the old one.
   HonourSignals();
+  // A trial is deleted while its handle is open, so that no other run
+  // takes it for a stale file meanwhile; it goes as the handle closes.
+  if (file.Trial) {
+    if (!DeleteFileW(ApiPath(file.TemporaryPath).c_str())) return {ReplacementStep::Remove, LastError()};
+    SetActiveTemporary({});
+    file.TemporaryPath.clear();
+    CloseHandle(handle);
+    file.Descriptor = -1;
+    return {};
+  }
   // A target that someone holds open without delete sharing cannot be
   // replaced: wait a little for them to let go, then give up with the old
   // one intact. The temporary file stays open meanwhile, so that no other

@@ -12,7 +12,9 @@
 
 const int kPathMissingError = ERROR_PATH_NOT_FOUND;
 const size_t kRecordBufferBytes = 128 * 1024;
+const size_t kLargestRecordBufferBytes = 128 * 1024;
 const size_t kTextBufferBytes = 64 * 1024;
+const size_t kByteBufferBytes = 4096;
 
 namespace {
 
@@ -78,6 +80,12 @@ int64_t HostRead(int descriptor, uint8_t* into, size_t n, int& error) {
   return ReadChunk(descriptor, nullptr, into, n, error);
 }
 
+int HostSeek(int descriptor, uint64_t offset) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(HandleOf(descriptor), to, nullptr, FILE_BEGIN) ? 0 : static_cast<int>(GetLastError());
+}
+
 int HostClose(int descriptor) {
   return CloseHandle(HandleOf(descriptor)) ? 0 : static_cast<int>(GetLastError());
 }
@@ -88,7 +96,9 @@ int CodeForReplacementFailure(const ReplacementFailure& failure) {
   switch (failure.Step) {
     case ReplacementStep::Start: return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeForOpenError(failure.Error);
     case ReplacementStep::TemporaryDenied: return kAccessDenied;
-    case ReplacementStep::Rename: return IsHeldByAnother(error) ? kAccessDenied : kDiskWriteError;
+    case ReplacementStep::Rename:
+    case ReplacementStep::Remove: return IsHeldByAnother(error) ? kAccessDenied : kDiskWriteError;
+    case ReplacementStep::ReadOnlyFile: return kAccessDenied;
     default: return kDiskWriteError;
   }
 }
@@ -98,3 +108,32 @@ bool IsDirectoryFailure(const IoFailure& failure) {
 }
 
 bool HostIsDirectory(const std::string& hostPath) { return IsDirectory(hostPath); }
+
+namespace {
+
+// The volume's serial number and the file's index: what tells files apart.
+FileIdentity IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) return {};
+  return {information.dwVolumeSerialNumber,
+          uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
+}
+
+}  // namespace
+
+FileIdentity IdentityOf(const RecordFile& file) { return IdentityOfHandle(HandleOf(file.Descriptor)); }
+
+// The file system matches names ignoring case: the path as spelled is the
+// only one to try. Opened for no access at all, which any sharing allows.
+bool StillTheFile(std::string_view path, const FileIdentity& identity) {
+  if (identity.Device == 0 && identity.Inode == 0) return true;
+  const ResolvedPath resolved = SpelledDosPath(path);
+  if (resolved.Code != 0) return false;
+  const HANDLE handle = CreateFileW(ApiPath(resolved.HostPath).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const FileIdentity now = IdentityOfHandle(handle);
+  CloseHandle(handle);
+  return now.Device == identity.Device && now.Inode == identity.Inode;
+}

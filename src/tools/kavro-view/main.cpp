@@ -160,16 +160,13 @@ std::string OutputClash(const ViewRequest& request) {
   return {};
 }
 
-// The bulletin's table as JSON, or why it has none.
-std::string TableJson(const std::string& inputPath, std::string_view bytes, std::string& json) {
-  const TopTenReading table = ReadTopTenTable(bytes);
-  if (!table.Error.empty()) return table.Error;
+// The bulletin's table as JSON.
+std::string TableJson(const std::string& inputPath, const TopTenReading& table) {
   TopTenJsonDocument document;
   if (inputPath != kStandardInputName) document.Bulletin = std::string(FileNameOf(inputPath));
   document.Written = InputWrittenTime(inputPath);
   for (const TopTenRow& row : table.Rows) document.Rows.push_back({row.Rank, row.File, row.Downloads, row.Description, {}});
-  json = TopTenJson(document);
-  return {};
+  return TopTenJson(document);
 }
 
 }  // namespace
@@ -217,14 +214,18 @@ int main(int argc, char** argv) {
              std::to_string(kMaxPageRows) + " rows, the most a bulletin may have");
     return kStatusFailed;
   }
-  // A table that cannot be read leaves every output unwritten.
+  // The table, for the JSON and for the web page's list. A table that
+  // cannot be read leaves every output unwritten when the JSON is asked
+  // for; the web page is then the page alone.
+  TopTenReading table;
+  if (request.JsonPath || request.HtmlPath) table = ReadTopTenTable(bytes);
   std::string json;
   if (request.JsonPath) {
-    const std::string failure = TableJson(request.InputPath, bytes, json);
-    if (!failure.empty()) {
-      Complain("cannot read the download table of " + ShownInput(request.InputPath) + ": " + failure);
+    if (!table.Error.empty()) {
+      Complain("cannot read the download table of " + ShownInput(request.InputPath) + ": " + table.Error);
       return kStatusFailed;
     }
+    json = TableJson(request.InputPath, table);
   }
   std::string().swap(bytes);
 
@@ -238,7 +239,8 @@ int main(int argc, char** argv) {
   }
 
   bool written = true;
-  if (request.HtmlPath) written = WriteOutput(*request.HtmlPath, PageHtml(page, PageTitle(request.InputPath))) && written;
+  if (request.HtmlPath)
+    written = WriteOutput(*request.HtmlPath, PageHtml(page, PageTitle(request.InputPath), table.Rows)) && written;
   if (request.PngPath) {
     std::string png;
     const std::string failure = RenderPngPicture(PageAnsiArt(page), png);
