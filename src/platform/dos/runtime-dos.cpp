@@ -3,8 +3,8 @@
 // output and error; the rest is the runtime it shares with the OS/2 build
 // (freestanding_runtime.cpp).
 #include "platform/dos/dos_calls-dos.h"
-#include "platform/freestanding_runtime.h"
 #include "platform/dos/runtime-dos.h"
+#include "platform/freestanding_runtime.h"
 
 #include <cstdarg>
 #include <cstddef>
