@@ -21,8 +21,8 @@ set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-r
 -nostdinc++ -nostdlibinc -mregparm=3")
 # No header directory comes from the GCC installation that clang finds for
 # i386-linux-gnu (with gcc-i686-linux-gnu installed it is that cross
-# compiler's, whose C++ headers are incomplete): cmake/hosts/dos.cmake names
-# each one.
+# compiler's, whose C++ headers are incomplete):
+# cmake/freestanding-headers.cmake names each one.
 # Size matters more than anything: the code lives in 64 KB. Arguments go in
 # registers (-mregparm=3: the runtime and every object are built alike).
 # -Oz and the inlining that gives the least code are set last on each

@@ -19,7 +19,8 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # No header directory comes from the GCC installation that clang finds for
 # i386-linux-gnu (with gcc-i686-linux-gnu installed, that cross compiler's,
-# whose C++ headers are incomplete): cmake/hosts/os2.cmake names each one.
+# whose C++ headers are incomplete): cmake/freestanding-headers.cmake names
+# each one.
 set(CMAKE_CXX_FLAGS_INIT "-m32 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-stack-protector \
 -fno-asynchronous-unwind-tables -fno-threadsafe-statics -ffunction-sections -fdata-sections -nostdlib \
 -nostdinc++ -nostdlibinc")
