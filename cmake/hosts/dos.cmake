@@ -34,6 +34,7 @@ set(kavro_dos_platform_parts
   src/platform/dos/signals-dos.cpp
   ${kavro_part_no_dos_path_look_up}
   ${kavro_part_freestanding_ending}
+  ${kavro_part_freestanding_signals}
   ${kavro_part_no_drive_hints}
   ${kavro_part_no_replacement_hints}
   ${kavro_part_no_read_ahead})

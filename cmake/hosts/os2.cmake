@@ -78,6 +78,7 @@ set(kavro_host_sources
   src/platform/os2/signals-os2.cpp
   ${kavro_part_no_dos_path_look_up}
   ${kavro_part_freestanding_ending}
+  ${kavro_part_freestanding_signals}
   ${kavro_part_no_drive_hints}
   ${kavro_part_no_replacement_hints}
   ${kavro_part_no_board_change}
