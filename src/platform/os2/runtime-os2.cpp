@@ -71,12 +71,7 @@ int SplitCommandLine(const char* command) {
     const size_t tailStart = at;
     for (size_t i = 0; tail[i] != 0 && at < kCommandLineBytes - 1; ++i) CommandLine[at++] = tail[i];
     CommandLine[at] = 0;
-    for (size_t i = tailStart; i < at && argc < kMaxWords;) {
-      while (i < at && static_cast<uint8_t>(CommandLine[i]) <= ' ') CommandLine[i++] = 0;
-      if (i == at) break;
-      ArgumentWords[argc++] = CommandLine + i;
-      while (i < at && static_cast<uint8_t>(CommandLine[i]) > ' ') ++i;
-    }
+    SplitIntoWords(CommandLine, tailStart, at, ArgumentWords, argc, kMaxWords);
   }
   if (argc == 0) {
     CommandLine[0] = 0;
@@ -128,14 +123,7 @@ void WriteOs2Handle(uint32_t handle, const char* bytes, size_t size) {
 }
 
 void WriteOs2Text(uint32_t handle, const char* bytes, size_t size) {
-  size_t start = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
-    WriteOs2Handle(handle, bytes + start, i - start);
-    WriteOs2Handle(handle, "\r\n", 2);
-    start = i + 1;
-  }
-  WriteOs2Handle(handle, bytes + start, size - start);
+  WriteWithCrLf(bytes, size, [handle](const char* piece, size_t length) { WriteOs2Handle(handle, piece, length); });
 }
 
 void FailRuntime(const char* what) {
