@@ -5,10 +5,16 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 
 /// Ends the program with the status, through the host (its exit action,
 /// then the system).
 [[noreturn]] void EndRuntimeProgram(int status);
+/// What EndRuntimeProgram does first, once (DOS: the interrupt vectors
+/// restored).
+void SetRuntimeExitAction(void (*action)());
+/// The host's end of the process with the status (its system call).
+[[noreturn]] void ExitRuntimeProcess(uint8_t status);
 /// Ends the program for a fault of its own (a bound crossed, a format not
 /// known): the host's runtime error, which names it.
 [[noreturn]] void FailRuntime(const char* what);

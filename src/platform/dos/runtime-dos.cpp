@@ -91,22 +91,7 @@ extern "C" [[noreturn]] void DosStart() {
   EndDosProgram(main(argc, ArgumentWords));
 }
 
-namespace {
-
-// The ending's own clean-ups (the interrupt vectors), done once.
-void (*ExitAction)() = nullptr;
-
-}  // namespace
-
-void SetDosExitAction(void (*action)()) { ExitAction = action; }
-
-void EndRuntimeProgram(int status) {
-  if (void (*action)() = ExitAction) {
-    ExitAction = nullptr;
-    action();
-  }
-  DosExit(static_cast<uint8_t>(status));
-}
+void ExitRuntimeProcess(uint8_t status) { DosExit(status); }
 
 void WriteDosHandle(uint16_t handle, const char* bytes, size_t size) {
   while (size > 0) {

@@ -39,7 +39,7 @@ void RestoreVectors() {
 
 void InstallBreakFlagHandler() {
   for (int i = 0; i < 2; ++i) OldVectors[i] = DosVector(kBreakVectors[i]);
-  SetDosExitAction(RestoreVectors);
+  SetRuntimeExitAction(RestoreVectors);
   const uint32_t handler = HandlerVector(DosBreakHandler);
   for (uint8_t vector : kBreakVectors) SetDosVector(vector, handler);
 }

@@ -34,7 +34,6 @@ constexpr uint32_t kLeastHeapBytes = 1u << 20;
 char* ArgumentWords[kMaxWords + 1];
 char CommandLine[kCommandLineBytes];
 
-void (*ExitAction)() = nullptr;
 void (*SignalAction)() = nullptr;
 
 // An exception registration record, as OS/2 chains them on the stack.
@@ -103,15 +102,7 @@ extern "C" [[noreturn]] __attribute__((section(".text.lx_entry"), used)) void Os
 
 void SetOs2SignalAction(void (*action)()) { SignalAction = action; }
 
-void SetOs2ExitAction(void (*action)()) { ExitAction = action; }
-
-void EndRuntimeProgram(int status) {
-  if (void (*action)() = ExitAction) {
-    ExitAction = nullptr;
-    action();
-  }
-  DosExit(os2::kExitProcess, static_cast<uint8_t>(status));
-}
+void ExitRuntimeProcess(uint8_t status) { DosExit(os2::kExitProcess, status); }
 
 void WriteOs2Handle(uint32_t handle, const char* bytes, size_t size) {
   while (size > 0) {
