@@ -13,6 +13,7 @@
 #include "support/in_process_run.h"
 #include "support/missing_tool.h"
 #include "support/process.h"
+#include "support/sample_boards.h"
 
 #include <gtest/gtest.h>
 
@@ -201,16 +202,6 @@ TEST(DosPrograms, HostPartsWorkUnderDos) {
   EXPECT_EQ(ScreenRow(screen, 3), "");
 }
 
-// A sample board (kavro-mkboard with the options) under directory/name,
-// whose BBS directory is directory/name/BBS.
-std::string SampleBoard(const std::string& directory, const std::string& name, std::vector<std::string> options = {}) {
-  const std::string board = directory + "/" + name;
-  options.push_back(board);
-  const ProcessResult made = RunProcess(ProcessRun("kavro-mkboard", options));
-  EXPECT_EQ(made.Status, 0) << made.Err;
-  return board;
-}
-
 // The line of a program's output that starts with "Runtime error", empty
 // when there is none.
 std::string RuntimeErrorLine(const std::string& output) {
@@ -263,13 +254,6 @@ BoardRun DosRun(const DosTools& tools, const std::string& directory, const std::
   return run;
 }
 
-// The bytes of the lines, each ended by CR LF.
-std::string DosLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // The sample board with and without "/A": the plain bulletin byte for
 // byte; with a panel, the table byte for byte below one of the panels; the
 // same statuses. The old bulletin is there, so no warning reaches the
@@ -290,14 +274,14 @@ TEST(DosKavro, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
   EXPECT_EQ(dosPlain.Status, 0);
   EXPECT_EQ(dosPlain.Bulletin, plain.Bulletin);
 
-  const std::string plainHeader = "~SC\r\n" + DosLines(PlainFrameLines());
+  const std::string plainHeader = "~SC\r\n" + CrLfLines(PlainFrameLines());
   ASSERT_EQ(plain.Bulletin.rfind(plainHeader, 0), 0u);
   const std::string table = plain.Bulletin.substr(plainHeader.size());
   const BoardRun dosPanel = DosRun(tools, directory.Path, dosBoard, "TOPDL");
   EXPECT_EQ(dosPanel.Status, 0);
   bool onePanel = false;
   for (int panel = kFirstPanel; panel <= kLastPanel; ++panel)
-    onePanel = onePanel || dosPanel.Bulletin == "~SC\r\n" + DosLines(PanelLines(panel)) + table;
+    onePanel = onePanel || dosPanel.Bulletin == "~SC\r\n" + CrLfLines(PanelLines(panel)) + table;
   EXPECT_TRUE(onePanel) << dosPanel.Bulletin;
 
   // The Linux kavro's screen model for the same run, in this process.
@@ -325,13 +309,6 @@ TEST(DosKavro, TheSampleBoardGivesTheLinuxBulletinAndScreen) {
   }
 }
 
-// "AREA0000" to the count's, each on a line ended by CR LF.
-std::string NumberedLines(int count) {
-  std::string lines;
-  for (int line = 0; line < count; ++line) lines += "AREA" + std::to_string(10000 + line).substr(1) + "\r\n";
-  return lines;
-}
-
 // Boards that end the run or warn: the same status, error line and
 // bulletin as the Linux kavro's, and a log (KAVRO > OUT.TXT) that holds the
 // error line and then what the Linux kavro says on standard error, in the
@@ -348,17 +325,10 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
     const char* DosError = nullptr;  // the error in words where DOS says it otherwise
   } kCases[] = {
       // a file list that is not there: file not found at its open, said in words
-      {"nofa", {}, [](const std::string& bbs) { std::filesystem::remove(bbs + "/FILES/GAMES/GAMES.FA"); }, "TOPDL /A",
-       2, "kavro: cannot open \"C:\\BBS\\FILES\\GAMES\\GAMES.FA\": file not found (DOS error 2)"},
+      {"nofa", {}, RemoveTheGamesList, "TOPDL /A", 2, "kavro: cannot open \"C:\\BBS\\FILES\\GAMES\\GAMES.FA\": file not found (DOS error 2)"},
       // FAREAS.DAT cut in its last record: a warning, the whole records ranked,
       // and one for the exclusion that named the area cut off
-      {"short",
-       {},
-       [](const std::string& bbs) {
-         const std::string areas = bbs + "/DATA/FAREAS.DAT";
-         std::filesystem::resize_file(areas, std::filesystem::file_size(areas) - 7);
-       },
-       "TOPDL /A", 0},
+      {"short", {}, CutTheLastAreaRecord, "TOPDL /A", 0},
       // EXCLUDE.KVR written with LF alone
       {"lf",
        {},
@@ -376,16 +346,7 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
       {"big", {"--areas", "2", "--files-per-area", std::to_string(0x10000 / kFileRecordSize + 1)},
        [](const std::string&) {}, "TOPDL /A", 0},
       // a NUL in CONFIG.TG's DataPath: the stored path refused, not cut short
-      {"nul",
-       {},
-       [](const std::string& bbs) {
-         std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
-         const size_t at = config.find("DATA\\");
-         ASSERT_NE(at, std::string::npos);
-         config[at + 3] = '\0';
-         WriteWholeFile(bbs + "/CONFIG.TG", config);
-       },
-       "TOPDL /A", 3},
+      {"nul", {}, PutANulInTheDataPath, "TOPDL /A", 3},
       // a ROOTNAME that is a device name: refused before anything is read
       {"device", {}, [](const std::string&) {}, "AUX /A", 5},
   };
@@ -427,7 +388,7 @@ TEST(DosKavro, FixtureBoardsEndAsOnLinux) {
       log.resize(kept);
       log.push_back("kavro: warning: " + std::to_string(counted) + leftOut);
     }
-    EXPECT_EQ(got.Log, DosLines(log));
+    EXPECT_EQ(got.Log, CrLfLines(log));
   }
 }
 
@@ -446,7 +407,7 @@ TEST(DosKavro, TheReportStandsOnTheScreenOnceWhereverStandardOutputGoes) {
     std::string Log;                // what C:\OUT.TXT holds after
   } kCases[] = {
       {"", {errorLine, plain}, ""},                                     // the console: everything once
-      {"> C:\\OUT.TXT", {plain}, DosLines({errorLine, plain})},          // a log: the words on the screen too
+      {"> C:\\OUT.TXT", {plain}, CrLfLines({errorLine, plain})},          // a log: the words on the screen too
       {"> NUL", {plain}, ""},                                           // NUL: the same
   };
   TemporaryDirectory directory;
@@ -529,7 +490,7 @@ TEST(DosKavro, RootNamesAndStoredSlashesAreToldAsDosTakesThem) {
     WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");
     const BoardRun run = DosRun(tools, directory.Path, board, c.Words);
     EXPECT_EQ(run.Status, c.Status);
-    EXPECT_EQ(run.Log, DosLines(c.Log));
+    EXPECT_EQ(run.Log, CrLfLines(c.Log));
     EXPECT_EQ(Entries(board + "/BBS/TEXT"), c.Text);
     EXPECT_EQ(ReadWholeFile(board + "/BBS/TEXT/TOPDL.ANS"), "old\r\n");
   }
@@ -706,7 +667,7 @@ void MakeHeapWorstBoard(const std::string& board) {
   }
   std::vector<std::string> lines;
   for (int line = 0; line <= 20; ++line) lines.push_back("Z" + std::to_string(1000000 + line) + std::string(32, 'Q'));
-  WriteWholeFile(bbs + "/EXCLUDE.KVR", DosLines(lines));
+  WriteWholeFile(bbs + "/EXCLUDE.KVR", CrLfLines(lines));
   WriteWholeFile(bbs + "/TEXT/TOPDL.ANS", "old\r\n");
 }
 
@@ -763,7 +724,7 @@ TEST(DosKavro, AListPastItsCapEndsAsOnLinux) {
                         .AreaFileName);
   ASSERT_EQ(names.size(), 1001u);
   for (const std::string& board : {linuxBoard, dosBoard}) {
-    WriteWholeFile(board + "/BBS/EXCLUDE.KVR", DosLines(names));
+    WriteWholeFile(board + "/BBS/EXCLUDE.KVR", CrLfLines(names));
     WriteWholeFile(board + "/BBS/TEXT/TOPDL.ANS", "old\r\n");  // no warning of a new bulletin
   }
   std::string linuxWarnings;

@@ -13,6 +13,7 @@
 #include "support/missing_tool.h"
 #include "support/os2_layer.h"
 #include "support/process.h"
+#include "support/sample_boards.h"
 
 #include <gtest/gtest.h>
 
@@ -203,15 +204,6 @@ TEST(Os2Programs, HostCallsAndRuntimeUnderTheLayer) {
   EXPECT_EQ(cells(11, 0, 2), std::string("C\x07 \x07", 4));
 }
 
-// The sample board made by kavro-mkboard in directory/name.
-std::string SampleBoard(const std::string& directory, const std::string& name, std::vector<std::string> options = {}) {
-  const std::string board = directory + "/" + name;
-  options.push_back(board);
-  const ProcessResult made = RunProcess(ProcessRun("kavro-mkboard", options));
-  EXPECT_EQ(made.Status, 0) << made.Err;
-  return board;
-}
-
 // How a run went, as the comparison needs it.
 struct BoardRun {
   int Status = -1;
@@ -283,12 +275,6 @@ std::string RuntimeErrorLine(const std::string& errors) {
   for (const std::string& line : SplitLines(errors, "\n"))
     if (line.rfind("Runtime error", 0) == 0) return line;
   return {};
-}
-
-std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
 }
 
 // A row of the OS/2 screen as UTF-8 text, trailing blanks removed.
@@ -397,13 +383,6 @@ TEST(Os2Programs, TheNormalAttributeIsTheCellsUnderTheCursorAtStartUp) {
   ExpectTheModelsCells(*screen, linuxBoard, 0x1F);
 }
 
-// "AREA0000" to the count's, each on a line ended by CR LF.
-std::string NumberedLines(int count) {
-  std::string lines;
-  for (int line = 0; line < count; ++line) lines += "AREA" + std::to_string(10000 + line).substr(1) + "\r\n";
-  return lines;
-}
-
 // Boards that end the run or warn: the same status, error line and
 // warnings on standard error, and bulletin as the Linux velsor's.
 TEST(Os2Programs, FixtureBoardsEndAsOnLinux) {
@@ -418,16 +397,9 @@ TEST(Os2Programs, FixtureBoardsEndAsOnLinux) {
     int Status;  // the Linux velsor's
   } kCases[] = {
       // a file list that is not there: file not found at its open
-      {"nofa", {}, [](const std::string& bbs) { std::filesystem::remove(bbs + "/FILES/GAMES/GAMES.FA"); },
-       {"TOPDL", "/A"}, 2},
+      {"nofa", {}, RemoveTheGamesList, {"TOPDL", "/A"}, 2},
       // FAREAS.DAT cut in its last record: warnings, the whole records ranked
-      {"short",
-       {},
-       [](const std::string& bbs) {
-         const std::string areas = bbs + "/DATA/FAREAS.DAT";
-         std::filesystem::resize_file(areas, std::filesystem::file_size(areas) - 7);
-       },
-       {"TOPDL", "/A"}, 0},
+      {"short", {}, CutTheLastAreaRecord, {"TOPDL", "/A"}, 0},
       // an exclusion list of 100 entries, none naming an area: 20 warnings and a count
       {"list", {}, [](const std::string& bbs) { WriteWholeFile(bbs + "/EXCLUDE.KVR", NumberedLines(100)); },
        {"TOPDL", "/A"}, 0},
@@ -437,16 +409,7 @@ TEST(Os2Programs, FixtureBoardsEndAsOnLinux) {
       // a data directory that is not there: path not found
       {"nodata", {}, [](const std::string& bbs) { std::filesystem::remove_all(bbs + "/DATA"); }, {"TOPDL", "/A"}, 3},
       // a NUL in CONFIG.TG's DataPath: the stored path refused, not cut short
-      {"nul",
-       {},
-       [](const std::string& bbs) {
-         std::string config = ReadWholeFile(bbs + "/CONFIG.TG");
-         const size_t at = config.find("DATA\\");
-         ASSERT_NE(at, std::string::npos);
-         config[at + 3] = '\0';
-         WriteWholeFile(bbs + "/CONFIG.TG", config);
-       },
-       {"TOPDL", "/A"}, 3},
+      {"nul", {}, PutANulInTheDataPath, {"TOPDL", "/A"}, 3},
       // a ROOTNAME that is a device name: refused before anything is read
       {"device", {}, [](const std::string&) {}, {"AUX", "/A"}, 5},
   };

@@ -7,23 +7,9 @@ set(kavro_host_freestanding ON)
 set(kavro_host_manual_before "man ")
 set(kavro_host_manual_after "")
 
-# The C++ library's headers, 32-bit, without a C library behind them: its
-# string and algorithm templates are made here (no extern templates), and
-# glibc's 32-bit stubs header, which nothing needs, is an empty one.
-set(kavro_dos_include ${PROJECT_BINARY_DIR}/dos-include)
-file(WRITE ${kavro_dos_include}/gnu/stubs-32.h "/* no glibc functions are used */\n")
-file(WRITE ${kavro_dos_include}/bits/c++config.h
-     "#include_next <bits/c++config.h>\n#undef _GLIBCXX_EXTERN_TEMPLATE\n#define _GLIBCXX_EXTERN_TEMPLATE 0\n")
-set(kavro_dos_cxx_include /usr/include/c++/12)
-set(kavro_dos_cxx_target_include /usr/include/x86_64-linux-gnu/c++/12/32)
-if(NOT EXISTS ${kavro_dos_cxx_target_include}/bits/c++config.h)
-  message(FATAL_ERROR "The DOS build needs the 32-bit C++ headers: apt-get install lib32stdc++-12-dev")
-endif()
-include_directories(BEFORE ${kavro_dos_include})
-include_directories(SYSTEM ${kavro_dos_cxx_include} ${kavro_dos_cxx_target_include})
-# The C headers that the C++ headers include: the machine's own (glibc's
-# 32-bit parts of them are in its x86_64 directory).
-add_compile_options("SHELL:-idirafter /usr/include" "SHELL:-idirafter /usr/include/x86_64-linux-gnu")
+# The C++ library's headers, without a C library behind them.
+set(kavro_freestanding_host_name DOS)
+include(cmake/freestanding-headers.cmake)
 # Last on each command line, so that they count: CMake puts the build
 # type's -O2 (-O3) after the toolchain's flags. Inlining up to a cost of 8
 # gives the least code of the thresholds measured (-100: 93.8 KB, 0: 66.8,
@@ -48,6 +34,7 @@ set(kavro_dos_platform_parts
   src/platform/dos/signals-dos.cpp
   ${kavro_part_no_dos_path_look_up}
   ${kavro_part_freestanding_ending}
+  ${kavro_part_freestanding_signals}
   ${kavro_part_no_drive_hints}
   ${kavro_part_no_replacement_hints}
   ${kavro_part_no_read_ahead})

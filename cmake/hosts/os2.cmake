@@ -12,24 +12,10 @@ set(kavro_host_freestanding ON)
 set(kavro_host_manual_before "")
 set(kavro_host_manual_after ".txt, beside the program")
 
-# The C++ library's headers, 32-bit, without a C library behind them, as
-# the DOS build has them: its string and algorithm templates are made here
-# (no extern templates), and glibc's 32-bit stubs header, which nothing
-# needs, is an empty one.
-set(kavro_os2_include ${PROJECT_BINARY_DIR}/os2-include)
-file(WRITE ${kavro_os2_include}/gnu/stubs-32.h "/* no glibc functions are used */\n")
-file(WRITE ${kavro_os2_include}/bits/c++config.h
-     "#include_next <bits/c++config.h>\n#undef _GLIBCXX_EXTERN_TEMPLATE\n#define _GLIBCXX_EXTERN_TEMPLATE 0\n")
-set(kavro_os2_cxx_include /usr/include/c++/12)
-set(kavro_os2_cxx_target_include /usr/include/x86_64-linux-gnu/c++/12/32)
-if(NOT EXISTS ${kavro_os2_cxx_target_include}/bits/c++config.h)
-  message(FATAL_ERROR "The OS/2 build needs the 32-bit C++ headers: apt-get install lib32stdc++-12-dev")
-endif()
-include_directories(BEFORE ${kavro_os2_include})
-include_directories(SYSTEM ${kavro_os2_cxx_include} ${kavro_os2_cxx_target_include})
-# The C headers that the C++ headers include: the machine's own (glibc's
-# 32-bit parts of them are in its x86_64 directory).
-add_compile_options("SHELL:-idirafter /usr/include" "SHELL:-idirafter /usr/include/x86_64-linux-gnu")
+# The C++ library's headers, without a C library behind them, as the DOS
+# build has them.
+set(kavro_freestanding_host_name OS/2)
+include(cmake/freestanding-headers.cmake)
 
 # The converter, a program of this machine, built here by its compiler (in
 # the source directory, whose paths the lists give).
@@ -92,6 +78,7 @@ set(kavro_host_sources
   src/platform/os2/signals-os2.cpp
   ${kavro_part_no_dos_path_look_up}
   ${kavro_part_freestanding_ending}
+  ${kavro_part_freestanding_signals}
   ${kavro_part_no_drive_hints}
   ${kavro_part_no_replacement_hints}
   ${kavro_part_no_board_change}

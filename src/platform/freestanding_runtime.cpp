@@ -364,3 +364,20 @@ int snprintf(char* to, size_t room, const char* format, ...) {
 }
 
 }  // extern "C"
+
+namespace {
+
+// The ending's own clean-ups, done once.
+void (*ExitAction)() = nullptr;
+
+}  // namespace
+
+void SetRuntimeExitAction(void (*action)()) { ExitAction = action; }
+
+void EndRuntimeProgram(int status) {
+  if (void (*action)() = ExitAction) {
+    ExitAction = nullptr;
+    action();
+  }
+  ExitRuntimeProcess(static_cast<uint8_t>(status));
+}

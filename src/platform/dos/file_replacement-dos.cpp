@@ -14,14 +14,13 @@
 #include "platform/dos/dos_calls-dos.h"
 #include "platform/fatal.h"
 #include "platform/host_files.h"
+#include "platform/short_temporary_path.h"
 #include "platform/signals.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr char kTemporaryExtension[] = ".$$$";
-constexpr size_t kMaxStem = 8;
 // How many of the last bytes written are read back from the closed file.
 constexpr size_t kTailBytes = 16;
 // The temporary file being written and its handle, for its removal when the
@@ -31,17 +30,6 @@ int ActiveHandle = -1;
 // How many bytes went to the temporary file, and the last of them.
 uint32_t Written = 0;
 char Tail[kTailBytes];
-
-// The temporary file's path: the target's directory, its name up to the
-// dot (at most 8 characters), ".$$$".
-std::string TemporaryPathFor(const std::string& path) {
-  size_t name = path.find_last_of("\\/:");
-  name = name == std::string::npos ? 0 : name + 1;
-  size_t stem = path.find('.', name);
-  if (stem == std::string::npos) stem = path.size();
-  if (stem - name > kMaxStem) stem = name + kMaxStem;
-  return path.substr(0, stem) + kTemporaryExtension;
-}
 
 // int 21h AH=41h: deletes the file; 0 or the DOS error.
 int DeleteFile(const std::string& path) {
@@ -72,7 +60,7 @@ int CheckWhatTheFileHolds(const std::string& path) {
 
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName) {
   BeginReplacement(file, path);
-  file.TemporaryPath = TemporaryPathFor(path);
+  file.TemporaryPath = ShortTemporaryPathFor(path);
   // int 21h AX=4300h: the attributes, which only a name that is there has.
   file.NameTaken = !CallDos({.Ax = 0x4300, .Dx = OffsetOf(path.c_str())}).Carry;
   // int 21h AH=3Ch: creates or empties the file, with no attributes.

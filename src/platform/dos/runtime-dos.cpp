@@ -86,32 +86,12 @@ extern "C" [[noreturn]] void DosStart() {
   size_t at = 0;
   for (uint8_t i = 0; i < length && i < sizeof CommandTail - 1 && tail[i] != '\r'; ++i) CommandTail[at++] = tail[i];
   CommandTail[at] = 0;
-  for (size_t i = 0; i < at && argc < kMaxWords;) {
-    while (i < at && static_cast<uint8_t>(CommandTail[i]) <= ' ') CommandTail[i++] = 0;
-    if (i == at) break;
-    ArgumentWords[argc++] = CommandTail + i;
-    while (i < at && static_cast<uint8_t>(CommandTail[i]) > ' ') ++i;
-  }
+  SplitIntoWords(CommandTail, 0, at, ArgumentWords, argc, kMaxWords);
   ArgumentWords[argc] = nullptr;
   EndDosProgram(main(argc, ArgumentWords));
 }
 
-namespace {
-
-// The ending's own clean-ups (the interrupt vectors), done once.
-void (*ExitAction)() = nullptr;
-
-}  // namespace
-
-void SetDosExitAction(void (*action)()) { ExitAction = action; }
-
-void EndRuntimeProgram(int status) {
-  if (void (*action)() = ExitAction) {
-    ExitAction = nullptr;
-    action();
-  }
-  DosExit(static_cast<uint8_t>(status));
-}
+void ExitRuntimeProcess(uint8_t status) { DosExit(status); }
 
 void WriteDosHandle(uint16_t handle, const char* bytes, size_t size) {
   while (size > 0) {
@@ -124,14 +104,7 @@ void WriteDosHandle(uint16_t handle, const char* bytes, size_t size) {
 }
 
 void WriteDosText(uint16_t handle, const char* bytes, size_t size) {
-  size_t start = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
-    WriteDosHandle(handle, bytes + start, i - start);
-    WriteDosHandle(handle, "\r\n", 2);
-    start = i + 1;
-  }
-  WriteDosHandle(handle, bytes + start, size - start);
+  WriteWithCrLf(bytes, size, [handle](const char* piece, size_t length) { WriteDosHandle(handle, piece, length); });
 }
 
 bool StandardOutputIsConsole() {

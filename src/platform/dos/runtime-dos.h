@@ -11,11 +11,9 @@
 /// IF ERRORLEVEL 1 test sees the night as failed.
 constexpr int kDosInternalErrorStatus = 255;
 
-/// Ends the program with the status: the exit action, then DOS (the DOS
-/// runtime's EndRuntimeProgram).
+/// Ends the program with the status: the exit action, then DOS
+/// (EndRuntimeProgram over this runtime's ExitRuntimeProcess).
 [[noreturn]] inline void EndDosProgram(int status) { EndRuntimeProgram(status); }
-/// What EndDosProgram does first (restoring the interrupt vectors).
-void SetDosExitAction(void (*action)());
 /// Writes bytes to a DOS handle (1 standard output, 2 standard error); a
 /// failure is not told.
 void WriteDosHandle(uint16_t handle, const char* bytes, size_t size);

@@ -3,7 +3,7 @@
 // written to video memory DOS would seldom look for Ctrl-C; both only set
 // BreakPending, which the next console output honours ("^C", status 255).
 // The old vectors come back when the program ends. There are no other
-// signals to record.
+// signals to record (signals-freestanding.cpp).
 #include "platform/signals.h"
 
 #include "platform/console.h"
@@ -39,21 +39,12 @@ void RestoreVectors() {
 
 void InstallBreakFlagHandler() {
   for (int i = 0; i < 2; ++i) OldVectors[i] = DosVector(kBreakVectors[i]);
-  SetDosExitAction(RestoreVectors);
+  SetRuntimeExitAction(RestoreVectors);
   const uint32_t handler = HandlerVector(DosBreakHandler);
   for (uint8_t vector : kBreakVectors) SetDosVector(vector, handler);
 }
 
-void InstallCleanupHandler(int) {}
-void InstallCleanupHandlers() {}
 void InstallEndingSignalHandler(int) {}
-void InstallTerminationHandlers() {}
-
-void HonourSignals() { HonourBreak(); }
-void HonourEndingSignal() {}
-void AllowSignalsToEndTheRun(bool) {}
-int RecordedSignal() { return 0; }
-void EndWithRecordedSignal() {}
 
 // DOS ends a run from outside only by Ctrl-Break, which kavro's own line
 // of the help text tells.

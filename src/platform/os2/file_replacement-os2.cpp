@@ -10,12 +10,11 @@
 #include "platform/fatal.h"
 #include "platform/host_files.h"
 #include "platform/os2/os2_calls-os2.h"
+#include "platform/short_temporary_path.h"
 #include "platform/signals.h"
 
 namespace {
 
-constexpr char kTemporaryExtension[] = ".$$$";
-constexpr size_t kMaxStem = 8;
 // The temporary file being written and its handle, for its removal when the
 // run ends early; DosOpen writes the handle there itself, so that a Ctrl-C
 // right after it finds it.
@@ -28,20 +27,11 @@ void CloseActiveHandle() {
   ActiveHandle = kNoHandle;
 }
 
-std::string TemporaryPathFor(const std::string& path) {
-  size_t name = path.find_last_of("\\/:");
-  name = name == std::string::npos ? 0 : name + 1;
-  size_t stem = path.find('.', name);
-  if (stem == std::string::npos) stem = path.size();
-  if (stem - name > kMaxStem) stem = name + kMaxStem;
-  return path.substr(0, stem) + kTemporaryExtension;
-}
-
 }  // namespace
 
 ReplacementFailure StartReplacement(FileReplacement& file, const std::string& path, ReplacedName) {
   BeginReplacement(file, path);
-  file.TemporaryPath = TemporaryPathFor(path);
+  file.TemporaryPath = ShortTemporaryPathFor(path);
   uint8_t status[os2::kFileStatusBytes];
   file.NameTaken = DosQueryPathInfo(path.c_str(), os2::kStandardInformation, status, sizeof status) == 0;
   // Named before it is made: a Ctrl-C that comes while DosOpen makes it

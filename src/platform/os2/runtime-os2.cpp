@@ -34,7 +34,6 @@ constexpr uint32_t kLeastHeapBytes = 1u << 20;
 char* ArgumentWords[kMaxWords + 1];
 char CommandLine[kCommandLineBytes];
 
-void (*ExitAction)() = nullptr;
 void (*SignalAction)() = nullptr;
 
 // An exception registration record, as OS/2 chains them on the stack.
@@ -71,12 +70,7 @@ int SplitCommandLine(const char* command) {
     const size_t tailStart = at;
     for (size_t i = 0; tail[i] != 0 && at < kCommandLineBytes - 1; ++i) CommandLine[at++] = tail[i];
     CommandLine[at] = 0;
-    for (size_t i = tailStart; i < at && argc < kMaxWords;) {
-      while (i < at && static_cast<uint8_t>(CommandLine[i]) <= ' ') CommandLine[i++] = 0;
-      if (i == at) break;
-      ArgumentWords[argc++] = CommandLine + i;
-      while (i < at && static_cast<uint8_t>(CommandLine[i]) > ' ') ++i;
-    }
+    SplitIntoWords(CommandLine, tailStart, at, ArgumentWords, argc, kMaxWords);
   }
   if (argc == 0) {
     CommandLine[0] = 0;
@@ -108,15 +102,7 @@ extern "C" [[noreturn]] __attribute__((section(".text.lx_entry"), used)) void Os
 
 void SetOs2SignalAction(void (*action)()) { SignalAction = action; }
 
-void SetOs2ExitAction(void (*action)()) { ExitAction = action; }
-
-void EndRuntimeProgram(int status) {
-  if (void (*action)() = ExitAction) {
-    ExitAction = nullptr;
-    action();
-  }
-  DosExit(os2::kExitProcess, static_cast<uint8_t>(status));
-}
+void ExitRuntimeProcess(uint8_t status) { DosExit(os2::kExitProcess, status); }
 
 void WriteOs2Handle(uint32_t handle, const char* bytes, size_t size) {
   while (size > 0) {
@@ -128,14 +114,7 @@ void WriteOs2Handle(uint32_t handle, const char* bytes, size_t size) {
 }
 
 void WriteOs2Text(uint32_t handle, const char* bytes, size_t size) {
-  size_t start = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
-    WriteOs2Handle(handle, bytes + start, i - start);
-    WriteOs2Handle(handle, "\r\n", 2);
-    start = i + 1;
-  }
-  WriteOs2Handle(handle, bytes + start, size - start);
+  WriteWithCrLf(bytes, size, [handle](const char* piece, size_t length) { WriteOs2Handle(handle, piece, length); });
 }
 
 void FailRuntime(const char* what) {

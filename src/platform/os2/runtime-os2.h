@@ -11,11 +11,9 @@
 /// night as failed.
 constexpr int kOs2InternalErrorStatus = 255;
 
-/// Ends the program with the status: the exit action, then DosExit (the
-/// OS/2 runtime's EndRuntimeProgram).
+/// Ends the program with the status: the exit action, then DosExit
+/// (EndRuntimeProgram over this runtime's ExitRuntimeProcess).
 [[noreturn]] inline void EndOs2Program(int status) { EndRuntimeProgram(status); }
-/// What EndOs2Program does first.
-void SetOs2ExitAction(void (*action)());
 /// Writes bytes to a file handle (1 standard output, 2 standard error); a
 /// failure is not told.
 void WriteOs2Handle(uint32_t handle, const char* bytes, size_t size);

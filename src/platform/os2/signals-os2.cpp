@@ -2,10 +2,10 @@
 // program, and the runtime's exception handler, registered around the run
 // (runtime-os2.cpp), removes the temporary file being written and leaves
 // the exception to OS/2, which ends the program as it ends any. velsor has
-// no Ctrl-Break handling of its own; there are no other signals to record.
+// no Ctrl-Break handling of its own; there are no other signals to record
+// (signals-freestanding.cpp).
 #include "platform/signals.h"
 
-#include "platform/console.h"
 #include "platform/file_replacement.h"
 #include "platform/os2/runtime-os2.h"
 
@@ -16,16 +16,7 @@ void RemoveTemporaryOnSignal() { RemoveActiveTemporaryFile(); }
 }  // namespace
 
 void InstallBreakFlagHandler() {}
-void InstallCleanupHandler(int) {}
-void InstallCleanupHandlers() {}
 void InstallEndingSignalHandler(int) { SetOs2SignalAction(RemoveTemporaryOnSignal); }
-void InstallTerminationHandlers() {}
-
-void HonourSignals() { HonourBreak(); }
-void HonourEndingSignal() {}
-void AllowSignalsToEndTheRun(bool) {}
-int RecordedSignal() { return 0; }
-void EndWithRecordedSignal() {}
 
 std::string_view EndingEventsText(bool withCtrlC) {
   if (!withCtrlC) return {};
