@@ -10,8 +10,16 @@ install(FILES ${kavro_installed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/m
 # pages it links and its picture, the examples of a nightly run by
 # systemd, and the package checker's overrides with their reasons.
 set(kavro_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
-set(kavro_sysop_pages docs/sample-bulletin.png docs/running.md docs/linux.md docs/windows.md docs/dos.md
-  docs/raspberry-pi.md)
+# The pages are those the README links, read from it at configure time.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md kavro_readme)
+string(REGEX MATCHALL "\\(docs/[A-Za-z0-9._-]+\\)" kavro_sysop_links "${kavro_readme}")
+set(kavro_sysop_pages)
+foreach(link ${kavro_sysop_links})
+  string(REGEX REPLACE "^\\((.*)\\)$" "\\1" page "${link}")
+  list(APPEND kavro_sysop_pages ${page})
+endforeach()
+list(REMOVE_DUPLICATES kavro_sysop_pages)
 if(KAVRO_GZIP)
   set(kavro_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${kavro_changelog}
