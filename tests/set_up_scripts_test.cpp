@@ -162,6 +162,16 @@ const SummaryCase kSummaryCases[] = {
      {"Tests, by build:", "  build: 1 passed, 0 failed, 0 skipped", "  build-s390x: 0 passed, 1 failed, 1 skipped",
       "       1  skipped: missing tool: qemu (Debian package qemu-user-static)", "          FAILED: R.Reads",
       "FAILED in build-s390x: each failed test's output is above, in its build's run."}},
+    // A reason given under a SCOPED_TRACE is counted without the trace's
+    // lines, which say where the test stood.
+    {"a traced skip",
+     {{"build-windows", Suite(Case("L.Links", "notrun",
+                                   "this host makes no symbolic links here\nGoogle Test trace:\n"
+                                   "src/platform/confined_files_test.cpp:51: CONFIG.TG"))}},
+     0,
+     {"Tests, by build:", "  build-windows: 0 passed, 0 failed, 1 skipped",
+      "       1  skipped: this host makes no symbolic links here",
+      "Every test that ran passed; each skipped one was left out for the reason counted beside it."}},
 };
 
 TEST(SetUpScripts, TheTestScriptEndsWithOneSummaryOfEveryBuild) {
