@@ -1,5 +1,7 @@
 #include "platform/directory_listings.h"
 
+#include "platform/dos_chars.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -9,7 +11,7 @@ namespace {
 constexpr std::array<unsigned char, 256> kFolded = [] {
   std::array<unsigned char, 256> folded{};
   for (size_t i = 0; i < folded.size(); ++i)
-    folded[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+    folded[i] = static_cast<unsigned char>(UpperAscii(static_cast<char>(i)));
   return folded;
 }();
 
