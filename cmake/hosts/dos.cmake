@@ -130,18 +130,8 @@ add_custom_target(kavro-dos-size ALL DEPENDS ${PROJECT_BINARY_DIR}/KAVRO-measure
 # 8.3 name, as a DOS board's file list holds it) with KAVRO.EXE, its manual
 # KAVRO.TXT and the licence LICENSE.TXT, with CR LF line ends and 8.3 names,
 # as DOS wants them.
-find_program(KAVRO_SED sed REQUIRED)
-set(kavro_dos_package ${PROJECT_BINARY_DIR}/package)
+include(cmake/freestanding-package.cmake)
 string(REPLACE "." "" kavro_dos_version ${PROJECT_VERSION})
 string(SUBSTRING "KAVRO${kavro_dos_version}" 0 8 kavro_dos_zip_name)
-set(kavro_dos_zip ${PROJECT_BINARY_DIR}/${kavro_dos_zip_name}.ZIP)
-add_custom_command(OUTPUT ${kavro_dos_zip}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${kavro_dos_package}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/KAVRO.EXE ${kavro_dos_package}/KAVRO.EXE
-  COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt > ${kavro_dos_package}/KAVRO.TXT
-  COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/LICENSE > ${kavro_dos_package}/LICENSE.TXT
-  COMMAND ${CMAKE_COMMAND} -E chdir ${kavro_dos_package} ${CMAKE_COMMAND} -E tar cf ${kavro_dos_zip} --format=zip
-          KAVRO.EXE KAVRO.TXT LICENSE.TXT
-  DEPENDS KAVRO ${PROJECT_BINARY_DIR}/KAVRO.EXE ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt ${PROJECT_SOURCE_DIR}/LICENSE
-  VERBATIM)
-add_custom_target(kavro-dos-package ALL DEPENDS ${kavro_dos_zip})
+kavro_freestanding_zip(kavro-dos-package KAVRO ${PROJECT_BINARY_DIR}/${kavro_dos_zip_name}.ZIP
+  ${PROJECT_SOURCE_DIR}/man/kavro-dos.txt)

@@ -125,18 +125,7 @@ kavro_os2_program(VELSOR)
 # The download for OS/2: VELS101.ZIP (VELS and the version's digits, an 8.3
 # name) with VELSOR.EXE, its manual VELSOR.TXT and the licence LICENSE.TXT,
 # the texts with CR LF line ends, as OS/2 wants them.
-find_program(KAVRO_SED sed REQUIRED)
+include(cmake/freestanding-package.cmake)
 string(REPLACE "." "" kavro_os2_version_digits ${PROJECT_VERSION})
-set(kavro_os2_package ${PROJECT_BINARY_DIR}/package)
-set(kavro_os2_zip ${PROJECT_BINARY_DIR}/VELS${kavro_os2_version_digits}.ZIP)
-add_custom_command(OUTPUT ${kavro_os2_zip}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${kavro_os2_package}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/VELSOR.EXE ${kavro_os2_package}/VELSOR.EXE
-  COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/man/velsor-os2.txt > ${kavro_os2_package}/VELSOR.TXT
-  COMMAND ${KAVRO_SED} -e "s/\\r$//" -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/LICENSE > ${kavro_os2_package}/LICENSE.TXT
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${kavro_os2_zip}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${kavro_os2_package} ${CMAKE_COMMAND} -E tar cf ${kavro_os2_zip} --format=zip
-          VELSOR.EXE VELSOR.TXT LICENSE.TXT
-  DEPENDS VELSOR ${PROJECT_BINARY_DIR}/VELSOR.EXE ${PROJECT_SOURCE_DIR}/man/velsor-os2.txt ${PROJECT_SOURCE_DIR}/LICENSE
-  VERBATIM)
-add_custom_target(kavro-os2-package ALL DEPENDS ${kavro_os2_zip})
+kavro_freestanding_zip(kavro-os2-package VELSOR ${PROJECT_BINARY_DIR}/VELS${kavro_os2_version_digits}.ZIP
+  ${PROJECT_SOURCE_DIR}/man/velsor-os2.txt)

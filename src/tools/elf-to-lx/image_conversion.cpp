@@ -32,7 +32,7 @@ int ObjectAt(const Module& module, uint32_t address) {
 
 uint32_t StoredWord(const ElfSection& section, uint32_t address, bool& inside) {
   const uint32_t at = address - section.Address;
-  inside = address >= section.Address && at + 4 <= section.Bytes.size();
+  inside = address >= section.Address && uint64_t{at} + 4 <= section.Bytes.size();
   if (!inside) return 0;
   return section.Bytes[at] | section.Bytes[at + 1] << 8 | section.Bytes[at + 2] << 16 |
          static_cast<uint32_t>(section.Bytes[at + 3]) << 24;

@@ -139,6 +139,10 @@ TEST(ImageConversion, RefusesWhatOs2CannotLoad) {
        }, "the section .data shares the 64 KB tile of the 16-bit code"},
       {"an object off a page", [](ElfImage& i) { i.Sections[kText16].Address += 0x10; },
        "the section .text16 starts an object but not a page"},
+      {"a relocation whose field would wrap past the address space's end", [](ElfImage& i) {
+         i.Relocations[1].Address = 0xFFFFFFFE;
+         i.Relocations[1].AppliesTo = kComment;
+       }, "a relocation is outside the bytes of its section"},
       {"no stack", [](ElfImage& i) { i.Symbols[kStackTop].Name = "elsewhere"; },
        "the image defines no __lx_stack_top in its data"},
   };
