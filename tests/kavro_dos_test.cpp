@@ -117,6 +117,14 @@ std::string ScreenRow(const std::string& screen, int row) {
 }
 int RowAttribute(const std::string& screen, int row) { return static_cast<unsigned char>(screen[(row - 1) * kRowBytes + 1]); }
 
+// The characters of a saved screen, its rows one after another: a message
+// that runs on over rows is found whole in them.
+std::string ScreenCharacters(const std::string& screen) {
+  std::string text;
+  for (size_t cell = 0; cell < screen.size(); cell += 2) text += screen[cell];
+  return text;
+}
+
 TEST(DosPrograms, ScreenDumpSavesTheTextScreenAndEndsWithItsStatus) {
   const DosTools tools = FindDosTools();
   SKIP_WITHOUT_DOS_TOOLS(tools);
@@ -602,8 +610,7 @@ TEST(DosKavro, ARenameThatFailsAfterTheOldBulletinWentKeepsTheNewOne) {
   ASSERT_TRUE(std::filesystem::exists(text + "/TOPDL.$$$"));
   EXPECT_EQ(ReadWholeFile(text + "/TOPDL.$$$"), expected.Bulletin);
   EXPECT_EQ(Entries(text).size(), 2u);  // one of the old two, and the new one
-  std::string shown;
-  for (size_t cell = 0; cell < screen.size(); cell += 2) shown += screen[cell];
+  const std::string shown = ScreenCharacters(screen);
   EXPECT_NE(shown.find("the new one is kept as C:\\BBS\\TEXT\\TOPDL.$$$"), std::string::npos) << shown;
 }
 
@@ -630,9 +637,7 @@ TEST(DosKavro, LongExclusionLinesAreToldByTheirNames) {
   std::string screen;
   const BoardRun run = DosRun(tools, directory.Path, board, "TOPDL /A", &screen);
   EXPECT_EQ(run.Status, 0);
-  std::string shown;  // the screen's characters, its rows one after another
-  for (int row = 1; row <= kScreenRows; ++row)
-    for (int cell = 0; cell < kScreenColumns; ++cell) shown += screen[(row - 1) * kRowBytes + cell * 2];
+  const std::string shown = ScreenCharacters(screen);
   const std::string names[] = {"line 1: \"FIRSTLONGNAME\"", "line 2: \"" + std::string(40, 'Y') + "\"",
                                "line 3: \"SHORT\"", "line 4: \"LASTLONGNAME\""};
   for (const std::string& name : names)
@@ -700,8 +705,7 @@ TEST(DosKavro, ABoardAtTheHeapsWorstRunsWithItsWarningsCounted) {
     ASSERT_GE(run.Bulletin.size(), table.size());
     EXPECT_EQ(run.Bulletin.substr(run.Bulletin.size() - table.size()), table);
     EXPECT_EQ(Entries(dosBoard + "/BBS/TEXT"), std::set<std::string>{"TOPDL.ANS"});
-    std::string shown;
-    for (size_t cell = 0; cell < screen.size(); cell += 2) shown += screen[cell];
+    const std::string shown = ScreenCharacters(screen);
     EXPECT_NE(shown.find(" more warnings are left out: there is no room for them"), std::string::npos) << shown;
   }
 }
@@ -739,8 +743,7 @@ TEST(DosKavro, AListPastItsCapEndsAsOnLinux) {
   EXPECT_EQ(got.Bulletin, expected.Bulletin);
   // The warning on the DOS screen, run on over its rows: the characters of
   // the rows one after the other hold it.
-  std::string shown;
-  for (size_t cell = 0; cell < kScreenBytes; cell += 2) shown += screen[cell];
+  const std::string shown = ScreenCharacters(screen);
   for (const std::string& line : SplitLines(linuxWarnings, "\n")) {
     if (line.empty()) continue;
     EXPECT_NE(shown.find(line), std::string::npos) << line;
